@@ -1,0 +1,23 @@
+// Every number the two programs write goes through these fixed and free fields.
+// A value that does not fit its field comes out as a row of asterisks.
+#pragma once
+#include <string>
+
+namespace kor {
+
+// Iw: integer right-aligned in w columns.
+std::string iw(int value, int w);
+
+// Fw.d: fixed point, d decimals, right-aligned in w columns. When the field is
+// one column short, a leading zero before the point is dropped (".50", "-.50").
+std::string fw(float value, int w, int d);
+
+// Ew.d: exponent form with one digit before the point (" 1.23456E+01" for E12.5).
+std::string ew(float value, int w, int d);
+
+// Free format: a blank, then the number as a reader reads it back exactly.
+// Integers carry no point; reals always show one.
+std::string free_int(int value);
+std::string free_real(float value);
+
+}  // namespace kor
