@@ -1,0 +1,24 @@
+// All the state of one second-pass run, gathered in named parts.
+#pragma once
+
+#include "second-pass/beams/beam_tables.hpp"
+#include "second-pass/driver/score_state.hpp"
+#include "second-pass/engrave/bar_grid.hpp"
+#include "second-pass/engrave/output_text.hpp"
+#include "second-pass/engrave/spacing_state.hpp"
+#include "second-pass/reader/note_records.hpp"
+#include "second-pass/slurs/slur_state.hpp"
+
+namespace korb {
+
+struct KorbState {
+    ScoreState score;     // header, layout file, systems and pages, key and meter
+    NoteRecords notes;    // the note records of the current block
+    OutputText out;       // the output line and the scratch texts
+    BarGrid grid;         // the time grid of the bar being engraved
+    SpacingState space;   // extra space waiting for the end of the system
+    BeamTables beams;     // the beams of the bar being engraved
+    SlurState slurs;      // open slurs and ties, and the slur number pool
+};
+
+}  // namespace korb
