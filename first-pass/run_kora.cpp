@@ -1,12 +1,153 @@
 #include "first-pass/run_kora.hpp"
 
 #include "common/console.hpp"
+#include "common/fields.hpp"
+#include "first-pass/checksym.hpp"
+#include "first-pass/error_report.hpp"
+#include "first-pass/kora_state.hpp"
+#include "first-pass/layout.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace kora {
 
+namespace {
+
+constexpr int basename_len = 24;   // the longest basename the prompt takes
+
+// The basename as typed: what stands before a first "." and a first blank.
+std::string basename_of(std::string typed) {
+    if (typed.size() > basename_len) typed.resize(basename_len);
+    const auto dot = typed.find('.');
+    if (dot != std::string::npos) typed.resize(dot);
+    const auto blank = typed.find_first_of(" \t");
+    if (blank != std::string::npos) typed.resize(blank);
+    return typed;
+}
+
+void start_up(KoraState& ks) {
+    kor::console().line("");
+    kor::console().line("This is kora, Version 1.43, 15 November 98");
+    kor::console().line("");
+    write_error_file(0);
+    ks.bars.iprogcol = 81;
+    kor::console().line("Please type a basename (<9 characters, no dots): ");
+    std::string typed;
+    kor::console().readline(typed);
+    ks.basename = basename_of(typed);
+    const std::string name = ks.basename + ".kor";
+    if (!open_source(ks.src, name)) kor::error_stop("Cannot open the input file \"" + name + "\"");
+}
+
+void read_score_header(KoraState& ks) {
+    read_header(ks.src, ks.hdr);
+    ks.hdr.key_at_start = ks.hdr.keysig;
+    meter_lengths(ks.hdr);
+    const bool pickup = ks.hdr.pickuplen > 0;
+    ks.blk.lenbar_now = pickup ? ks.hdr.pickuplen : ks.hdr.lenbar;
+    ks.bars.baroffset = pickup ? 1 : 0;
+    ks.bars.ibarcnt = 0;
+    ks.blk.first_block = true;
+    ks.src.icol = line_len;
+    // Reports raised inside the reader (macros) name the bar being read.
+    ks.src.bar_now = [&ks] { return bar_being_read(ks); };
+}
+
+// The notes of bar b of the block, every voice: staves in order, each staff's
+// first voice, then its second.
+std::vector<VoiceDurations> bar_notes(const KoraState& ks, int b) {
+    std::vector<VoiceDurations> voices;
+    for (int i = 1; i <= ks.hdr.nv && i <= max_staves; ++i) {
+        for (int k = 1; k <= 2; ++k) {
+            const int ivx = ks.blk.voice_of(i, k);
+            if (ivx >= 1 && ivx <= max_voices) voices.push_back(ks.blk.bar_durations(ivx, b));
+        }
+    }
+    return voices;
+}
+
+// The length of bar b of the block just read: in the first block of a piece
+// with a pickup, the pickup bar and then whole bars of the header's meter.
+int bar_length(const KoraState& ks, int b) {
+    if (ks.blk.first_block && ks.hdr.pickuplen > 0) return b == 1 ? ks.hdr.pickuplen : ks.hdr.lenbar;
+    return ks.blk.lenbar_now;
+}
+
+// Counts, shows and measures each bar of the block just read.
+void finish_block(KoraState& ks) {
+    BarCount& bars = ks.bars;
+    BlockState& blk = ks.blk;
+    for (int b = 1; b <= blk.nbars; ++b) {
+        bars.ibarcnt += 1;
+        BarLayout& bar = ks.lay.bar_at(bars.ibarcnt);
+        if (b == 1 && blk.began_with_meter) bar.meterchange = true;
+        if (b == blk.mrest_bar) {
+            const int first = bars.ibarcnt - bars.baroffset;
+            print_multibar_rest(bars, first, first + blk.mrest_len - 1);
+            bars.baroffset += 1 - blk.mrest_len;
+        } else {
+            print_bar_number(bars, bars.ibarcnt - bars.baroffset);
+        }
+        measurebar(ks.lay, bars.ibarcnt, bar_notes(ks, b), bar_length(ks, b));
+    }
+    blk.first_block = false;
+    blk.began_with_meter = false;
+}
+
+// Systems per page when the program chooses the pages, by the number of staves.
+int systems_per_page(int nv) {
+    constexpr int per_page[] = {12, 12, 7, 5, 3};
+    return nv >= 5 ? 2 : per_page[nv < 1 ? 1 : nv];
+}
+
+void check_systems(KoraState& ks) {
+    HeaderValues& hdr = ks.hdr;
+    const int ibarcnt = ks.bars.ibarcnt;
+    if (hdr.npages == 0) {
+        if (hdr.nsyst == 0) kor::error_stop("When npages=0, must set nsyst=bars/syst, not 0");
+        hdr.nsyst = (ibarcnt - 1) / hdr.nsyst + 1;
+        hdr.npages = (hdr.nsyst - 1) / systems_per_page(hdr.nv) + 1;
+    }
+    if (ibarcnt < hdr.nsyst) {
+        kor::console().line("");
+        kor::console().line("nsyst,ibarcnt:" + kor::free_int(hdr.nsyst) + kor::free_int(ibarcnt));
+        kor::error_stop("There are more systems than bars.");
+    }
+}
+
+// 1 when the input holds figures that were not switched off.
+int figure_flag(const KoraState& ks) { return ks.blk.figflag; }
+
+void end_of_run(KoraState& ks) {
+    check_systems(ks);
+    const kor::LayoutFile file = layout(ks.lay, ks.hdr, ks.basename, figure_flag(ks));
+    write_layout_files(file, figure_flag(ks));
+    kor::console().line("");
+    kor::console().line("Done with first pass.  Now run korb.");
+}
+
+void first_pass(KoraState& ks) {
+    start_up(ks);
+    read_score_header(ks);
+    for (;;) {
+        ks.blk.start_block(ks.hdr.nv);
+        while (ks.blk.block_continues) {
+            if (!checksym(ks)) return end_of_run(ks);
+        }
+        finish_block(ks);
+    }
+}
+
+}  // namespace
+
 int run_kora() {
     try {
-        kor::console().line("kora: first pass not built yet");
+        ProgressConsole progress;
+        auto ks = std::make_unique<KoraState>();
+        ks->bars.progress = &progress;
+        first_pass(*ks);
         return 0;
     } catch (const kor::RunStop& stop) {
         return stop.status;

@@ -3,7 +3,14 @@
 
 namespace korb {
 
-// Returns the exit status: 0 after "Done with second pass.  Now run TeX".
+struct KorbState;
+
+// Returns the exit status: 0 after "Done with second pass.  Now run TeX",
+// 1 after an error stop, 2 after a plain stop. No result file is written
+// unless the whole run succeeded.
 int run_korb();
+
+// The run on a given state; a stop leaves it by kor::RunStop.
+void run_korb_in(KorbState& st);
 
 }  // namespace korb

@@ -1,0 +1,112 @@
+#include "common/layout_file.hpp"
+
+#include <istream>
+#include <ostream>
+
+#include "common/console.hpp"
+#include "common/fields.hpp"
+
+namespace kor {
+
+void write_layout_file(std::ostream& out, const LayoutFile& file) {
+    const LayoutHead& h = file.head;
+    out << h.basename << '\n';
+    out << free_int(static_cast<int>(h.basename.size())) << '\n';
+    for (float value : {h.barfac, h.s1, h.s2, h.s3, h.t1, h.t2, h.t3, h.t4}) out << fw(value, 10, 5);
+    out << '\n';
+    out << fw(h.t5, 10, 5) << iw(h.c16a, 5) << iw(h.c16b, 5) << iw(h.startkey, 5) << '\n';
+    const LayoutSizes& z = file.sizes;
+    out << free_int(z.npages) << free_real(z.linewidth) << free_real(z.pageheight)
+        << free_int(z.nsyst) << '\n';
+    for (const PageRecord& p : file.pages)
+        out << free_int(p.systems) << free_real(p.vfill) << free_real(p.interstaff) << '\n';
+    for (const SystemRecord& s : file.systems) {
+        out << iw(s.firstbar, 5) << '\n';
+        out << ew(s.ptsperunit, 12, 5) << '\n';
+        out << iw(s.nbars, 5);
+        for (float value : {s.natwidth, s.fixed, s.alpha, s.scale, s.indent}) out << ew(value, 12, 3);
+        out << iw(s.classmask, 9) << '\n';
+    }
+}
+
+LayoutFileReader::LayoutFileReader(std::istream& in) : in_(in), numbers_(in) {}
+
+float LayoutFileReader::real() {
+    float value = 0.0f;
+    if (!numbers_.next_real(value))
+        error_stop("The layout file kortex.dat ends too early or is damaged; run kora again.");
+    return value;
+}
+
+int LayoutFileReader::integer() {
+    int value = 0;
+    if (!numbers_.next_int(value))
+        error_stop("The layout file kortex.dat ends too early or is damaged; run kora again.");
+    return value;
+}
+
+LayoutHead LayoutFileReader::read_head() {
+    LayoutHead h;
+    std::string line;
+    if (!std::getline(in_, line))
+        error_stop("The layout file kortex.dat ends too early or is damaged; run kora again.");
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    int length = integer();
+    if (length >= 0 && length < static_cast<int>(line.size())) line.resize(length);
+    h.basename = line;
+    h.barfac = real();
+    h.s1 = real();
+    h.s2 = real();
+    h.s3 = real();
+    h.t1 = real();
+    h.t2 = real();
+    h.t3 = real();
+    h.t4 = real();
+    h.t5 = real();
+    h.c16a = integer();
+    h.c16b = integer();
+    h.startkey = integer();
+    return h;
+}
+
+LayoutSizes LayoutFileReader::read_sizes_and_pages(std::vector<PageRecord>& pages, int& firstbar) {
+    LayoutSizes z;
+    z.npages = integer();
+    z.linewidth = real();
+    z.pageheight = real();
+    z.nsyst = integer();
+    pages.clear();
+    for (int i = 1; i <= z.npages; ++i) {
+        PageRecord p;
+        p.systems = integer();
+        p.vfill = real();
+        p.interstaff = real();
+        pages.push_back(p);
+    }
+    firstbar = integer();
+    return z;
+}
+
+float LayoutFileReader::read_ptsperunit() { return real(); }
+
+SystemRecord LayoutFileReader::read_system() {
+    SystemRecord s;
+    s.firstbar = 0;
+    s.nbars = integer();
+    s.natwidth = real();
+    s.fixed = real();
+    s.alpha = real();
+    s.scale = real();
+    s.indent = real();
+    s.classmask = integer();
+    return s;
+}
+
+bool LayoutFileReader::read_nextsysbar(int& nextsysbar) {
+    int value = 0;
+    if (!numbers_.next_int(value)) return false;
+    nextsysbar = value;
+    return true;
+}
+
+}  // namespace kor

@@ -1,0 +1,41 @@
+// How a meter divides the bar into beam groups.
+#include "second-pass/beams/beam_meter.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "common/console.hpp"
+#include "second-pass/beams/beam_text.hpp"
+
+namespace korb {
+
+void beams_from_meter(int& meternum, int meterden, BeamTables& beams) {
+    const int n = meternum;
+    const int d = meterden;
+    if (d == 4) {
+        // Quarter beats: duple meters beam by halves of the bar, triple ones by the whole bar.
+        if (n % 3 != 0) {
+            beams.beamkind = 1;
+            beams.beamgroups = n / 2;
+        } else {
+            beams.beamkind = 2;
+            beams.beamgroups = n / 3;
+        }
+    } else if (d == 2) {
+        beams.beamkind = 1;
+        beams.beamgroups = n == 3 ? 3 : 2 * n / d;
+    } else {
+        // Eighth (and other) beats are compound: one group per dotted beat.
+        beams.beamkind = 3;
+        beams.beamgroups = n / 3;
+    }
+    meternum = 0;
+    beams.beamgroups = std::max(beams.beamgroups, 1);
+    if (beams.beamgroups > beam_groups_max) {
+        kor::error_stop("Meter " + number_text(n) + "/" + number_text(d) + " divides the bar into " +
+                        number_text(beams.beamgroups) + " beam groups; at most " +
+                        number_text(beam_groups_max) + " are possible");
+    }
+}
+
+}  // namespace korb

@@ -1,0 +1,164 @@
+// The notes of a beam and the beam lines that begin, end or change at them.
+#include <algorithm>
+#include <string>
+
+#include "common/bits.hpp"
+#include "common/fields.hpp"
+#include "second-pass/beams/beam_text.hpp"
+#include "second-pass/beams/beam_writers.hpp"
+#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/engrave/middle_line.hpp"
+#include "second-pass/engrave/pitch_text.hpp"
+#include "second-pass/engrave/single_note.hpp"
+
+namespace korb {
+
+namespace {
+
+bool is_rest(const KorbState& st, int ivx, int ip) { return kor::btest(st.notes.nflag3[ivx][ip], 0); }
+
+bool power_of_two(int d) { return d > 0 && (d & (d - 1)) == 0; }
+
+// A neighbour of note ip that is not a rest: one step away, or two when the first is a rest.
+int next_sounding(const KorbState& st, int ivx, int ip) {
+    const int next = std::min(ip + 1, beam_notes);
+    return is_rest(st, ivx, next) ? std::min(ip + 2, beam_notes) : next;
+}
+
+int previous_sounding(const KorbState& st, int ivx, int ip) {
+    const int prev = std::max(ip - 1, 1);
+    return is_rest(st, ivx, prev) ? std::max(ip - 2, 1) : prev;
+}
+
+// A rest inside a beam is written as any rest is.
+std::string rest_text(KorbState& st, int iv, int ivx, int ip) {
+    write_single_note(st, iv, ivx, ip);
+    return st.out.itemtext;
+}
+
+// A note of an xtuplet under a bracket: a plain quarter or half on the beam's side.
+std::string bracketed_note(KorbState& st, int iv, int ivx, int ib, int ip) {
+    const char* head = st.beams.beammult[ivx][ip] < 0 ? "\\h" : "\\q";
+    return head + std::string(1, st.beams.beamdir[ivx][ib]) +
+           note_pitch(st.notes.pitchlev[ivx][ip], ncmid(st, iv, ivx, ip), st.bar.octave);
+}
+
+char note_digit(const KorbState& st, int ivx) { return st.beams.joined ? st.beams.saveddigit : voice_digit(ivx); }
+
+}  // namespace
+
+std::string number_text(int v) {
+    int width = v < 0 ? 2 : 1;
+    for (long long rest = v < 0 ? -static_cast<long long>(v) : v; rest >= 10; rest /= 10) ++width;
+    return kor::iw(v, width);
+}
+
+std::string beam_line(char letter, int k, char dir, char digit) {
+    std::string text = "\\";
+    text += letter;
+    text.append(static_cast<std::size_t>(k > 0 ? k : 0), 'b');
+    text += dir;
+    text += digit;
+    return text;
+}
+
+std::string beamed_note_text(KorbState& st, int iv, int ivx, int ip, char digit) {
+    const NoteRecords& nr = st.notes;
+    const int dur = nr.notedur[ivx][ip];
+    std::string dot;
+    // Xtuplet members carry no duration of their own and so no dot.
+    if (dur > 0 && !power_of_two(dur)) {
+        if (kor::btest(nr.ornword[ivx][ip], 13))
+            dot = "m";
+        else
+            dot = kor::btest(nr.nflag2[ivx][ip], 3) ? "pp" : "p";
+    }
+    const std::string pitch = notefq(nr.pitchlev[ivx][ip], ncmid(st, iv, ivx, ip), st.bar.octave);
+    std::string text = "\\qb" + dot + digit + pitch;
+    if (dot == "m") text += pitch.size() == 1 ? pitch[0] : pitch[pitch.size() - 2];
+    return text;
+}
+
+std::string write_beam_first(KorbState& st, int iv, int ivx, int ib, int ip) {
+    BeamTables& bt = st.beams;
+    if (bt.bracketed[ivx]) return is_rest(st, ivx, ip) ? std::string() : bracketed_note(st, iv, ivx, ib, ip);
+    if (kor::btest(st.notes.nflag3[ivx][ip], 24)) bt.joined = true;
+    const auto& m = bt.beammult[ivx];
+    const char dir = bt.beamdir[ivx][ib];
+    std::string text;
+    const int next = next_sounding(st, ivx, ip);
+    for (int k = m[ip]; k >= m[next] + 1; --k) text += beam_line('r', k, dir, voice_digit(ivx));
+    return text + beamed_note_text(st, iv, ivx, ip, note_digit(st, ivx));
+}
+
+std::string write_beam_middle(KorbState& st, int iv, int ivx, int ib, int ip) {
+    const NoteRecords& nr = st.notes;
+    BeamTables& bt = st.beams;
+    std::string text;
+    // An xtuplet that starts inside a longer beam gets its number here.
+    if (ip > 1 && nr.notedur[ivx][ip] == 0 && nr.notedur[ivx][ip - 1] > 0)
+        write_xtuplet_mark(st, iv, ivx, ib, ip, false, text);
+    if (is_rest(st, ivx, ip)) return text + rest_text(st, iv, ivx, ip);
+    if (bt.bracketed[ivx]) return text + bracketed_note(st, iv, ivx, ib, ip);
+
+    const auto& mult = bt.beammult[ivx];
+    const char dir = bt.beamdir[ivx][ib];
+    const char digit = voice_digit(ivx);
+    const int prev = previous_sounding(st, ivx, ip);
+    const int next = std::min(ip + 1, beam_notes);
+    const int mi = mult[ip];
+    // "][" restarts the beam: only one line reaches across it.
+    const int mprev = kor::btest(nr.nflag2[ivx][prev], 20) ? 1 : mult[prev];
+    int mnext = is_rest(st, ivx, next) ? mi : mult[next];
+    if (kor::btest(nr.nflag2[ivx][ip], 20)) mnext = 1;
+    if (mi > mprev || mnext < mi) {
+        if (mnext < mi && mprev >= mnext) {
+            for (int k = mi; k >= mnext + 1; --k) text += beam_line('t', k, dir, digit);
+        } else if (mnext < mi) {
+            for (int k = mnext + 1; k <= mi; ++k) text += beam_line('r', k, dir, digit);
+            text += beam_line('n', mnext, dir, digit);
+        } else {
+            text += beam_line('n', mi, dir, digit);
+        }
+    }
+    return text + beamed_note_text(st, iv, ivx, ip, note_digit(st, ivx));
+}
+
+std::string write_beam_end(KorbState& st, int iv, int ivx, int ib, int ip) {
+    const NoteRecords& nr = st.notes;
+    BeamTables& bt = st.beams;
+    // The one note of an xtuplet's beam is written as a note of its own: no beam was started.
+    if (bt.beamstate == 4) {
+        bt.beamstate = 0;
+        bt.joined = false;
+        write_single_note(st, iv, ivx, ip);
+        return st.out.itemtext;
+    }
+    // A beam of one note that does not continue a "j" beam closes itself.
+    const int first = bt.beamfirst[ivx][ib];
+    if (first == ip && !kor::btest(nr.nflag3[ivx][first], 24)) bt.joined = false;
+    std::string text;
+    if (bt.bracketed[ivx]) {
+        text = is_rest(st, ivx, ip) ? rest_text(st, iv, ivx, ip) : bracketed_note(st, iv, ivx, ib, ip);
+        bt.bracketed[ivx] = false;
+        bt.joined = false;
+        return text;
+    }
+    char dir = bt.beamdir[ivx][ib];
+    if (kor::btest(nr.nflag1[ivx][ip], 30) && bt.farside[ivx]) dir = invert_dir(dir);
+    const auto& m = bt.beammult[ivx];
+    const int prev = previous_sounding(st, ivx, ip);
+    for (int k = m[ip]; k >= m[prev] + 1; --k) text += beam_line('t', k, dir, voice_digit(ivx));
+    if (kor::btest(nr.nflag3[ivx][ip], 23)) {
+        bt.saveddigit = voice_digit(ivx);   // the next beam, starting with "j", continues this one
+    } else if (bt.joined) {
+        text += beam_line('t', 1, invert_dir(dir), bt.saveddigit);
+    } else {
+        text += beam_line('t', 1, dir, voice_digit(ivx));
+    }
+    text += is_rest(st, ivx, ip) ? rest_text(st, iv, ivx, ip) : beamed_note_text(st, iv, ivx, ip, note_digit(st, ivx));
+    bt.joined = false;
+    return text;
+}
+
+}  // namespace korb

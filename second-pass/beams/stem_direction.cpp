@@ -1,0 +1,33 @@
+// Which way stems and slurs point when no beam decides it.
+#include "second-pass/beams/stem_direction.hpp"
+
+#include "common/bits.hpp"
+#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/engrave/middle_line.hpp"
+
+namespace korb {
+
+char direction_test(float x, int m, bool midlineflag) {
+    const float diff = x - static_cast<float>(m);
+    if (diff < -0.001f) return 'u';
+    if (diff >= 0.001f) return 'l';
+    return midlineflag && m == 23 ? 'u' : 'l';
+}
+
+char stem_direction(const KorbState& st, int iv, int ivx, int ip) {
+    const NoteRecords& nr = st.notes;
+    const int flags = nr.nflag2[ivx][ip];
+    if (kor::btest(flags, 30)) return kor::btest(flags, 17) ? 'u' : 'l';
+    if (nr.nvmx[iv] == 2) return ivx > st.score.nv ? 'u' : 'l';
+    return direction_test(static_cast<float>(nr.pitchlev[ivx][ip]), ncmid(st, iv, ivx, ip),
+                          nr.cmd.midlineflag);
+}
+
+char slur_letter(int level, int mid, bool midlineflag) {
+    if (level < mid || (level == mid && midlineflag && mid == 23)) return 'd';
+    return 'u';
+}
+
+void toggle_midline(KorbState& st) { st.notes.cmd.midlineflag = !st.notes.cmd.midlineflag; }
+
+}  // namespace korb

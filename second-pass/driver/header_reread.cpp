@@ -1,0 +1,150 @@
+#include "second-pass/driver/header_reread.hpp"
+
+#include <cstdlib>
+
+#include "common/console.hpp"
+#include "common/numbers.hpp"
+#include "second-pass/driver/score_state.hpp"
+
+namespace korb {
+
+namespace {
+
+// Walks the header lines: comment lines are skipped, numbers may stand
+// anywhere, several to a line or one per line.
+class HeaderCursor {
+public:
+    explicit HeaderCursor(ScoreState& st) : st_(st) {}
+
+    // The next line that does not begin with "%".
+    std::string next_line() {
+        while (st_.nextline < static_cast<int>(st_.source.size())) {
+            const std::string& l = st_.source[st_.nextline++];
+            if (l.empty() || l[0] != '%') return l;
+        }
+        kor::error_stop("The input file ended inside the header");
+    }
+
+    // Starts the numbers at column 1 of a line already read.
+    void start_numbers_at(const std::string& l) { line_ = l; pos_ = 0; have_ = true; }
+
+    float next_number() {
+        for (;;) {
+            if (!have_) start_numbers_at(next_line());
+            while (pos_ < line_.size() && line_[pos_] == ' ') ++pos_;
+            if (pos_ < line_.size()) break;
+            have_ = false;
+        }
+        const std::size_t first = pos_;
+        while (pos_ < line_.size() && is_number_char(line_[pos_])) ++pos_;
+        if (pos_ == first) {
+            kor::error_stop(std::string("Found \"") + line_[first] + "\" instead of number");
+        }
+        return std::strtof(line_.substr(first, pos_ - first).c_str(), nullptr);
+    }
+
+    int next_int() { return kor::intof(next_number()); }
+
+private:
+    static bool is_number_char(char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == '-';
+    }
+    ScoreState& st_;
+    std::string line_;
+    std::size_t pos_ = 0;
+    bool have_ = false;
+};
+
+// Copies the type 0 TeX block that follows an opening "---" line.
+void read_type0_block(HeaderCursor& cur, ScoreState& st) {
+    st.type0tex = true;
+    for (;;) {
+        if (st.nextline >= static_cast<int>(st.source.size())) {
+            kor::error_stop("You did not terminate type 0 TeX input with \"---\"");
+        }
+        const std::string& l = st.source[st.nextline++];
+        if (l.rfind("---", 0) == 0) break;
+        st.preamble_tex.push_back(l.substr(0, 128));
+    }
+    (void)cur;
+}
+
+void read_staff_counts(HeaderCursor& cur, ScoreState& st) {
+    const int n = cur.next_int();
+    const bool explicit_counts = n <= 0;
+    st.noinst = explicit_counts ? 1 - n : n;
+    if (st.noinst < 1 || st.noinst > 9) {
+        kor::error_stop("Number of instruments must be 1 to 9");
+    }
+    for (int i = 1; i <= st.noinst; ++i) {
+        st.nstaves[i] = explicit_counts ? cur.next_int() : (i == 1 ? st.nv - st.noinst + 1 : 1);
+    }
+}
+
+void read_numbers(HeaderCursor& cur, ScoreState& st) {
+    st.nv = cur.next_int();
+    if (st.nv < 1 || st.nv > 7) kor::error_stop("Number of staves must be 1 to 7");
+    read_staff_counts(cur, st);
+    st.meternum = cur.next_int();
+    st.meterden = cur.next_int();
+    st.meternump = cur.next_int();
+    st.meterdenp = cur.next_int();
+    st.mtrnum0 = cur.next_number();
+    st.keysig = kor::nearest(cur.next_number());
+    st.npages = cur.next_int();
+    st.nsyst = cur.next_int();
+    st.musicpts = cur.next_int();
+    st.indentfrac = cur.next_number();
+}
+
+// Clef letters in staff order and the separator after each staff.
+void read_clefs(HeaderCursor& cur, ScoreState& st) {
+    std::string l = cur.next_line();
+    l.resize(128, ' ');
+    for (int iv = 1; iv <= st.nv; ++iv) st.cleflet[iv] = l[iv - 1];
+    int iv = 0;
+    for (int i = 1; i <= st.noinst; ++i) {
+        for (int k = 1; k <= st.nstaves[i]; ++k) {
+            if (++iv > st.nv) return;
+            st.staffsep[iv] = k == st.nstaves[i] ? '&' : '|';
+        }
+    }
+    for (++iv; iv <= st.nv; ++iv) st.staffsep[iv] = '&';
+}
+
+}  // namespace
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string l = text.substr(start, end - start);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(std::move(l));
+        start = end + 1;
+    }
+    return lines;
+}
+
+void reread_header(ScoreState& st) {
+    st.nextline = 0;
+    HeaderCursor cur(st);
+    const std::string first = cur.next_line();
+    if (first.rfind("---", 0) == 0) {
+        read_type0_block(cur, st);
+    } else {
+        cur.start_numbers_at(first);
+    }
+    read_numbers(cur, st);
+    st.instnames.assign(st.noinst + 1, std::string());
+    for (int i = 1; i <= st.noinst; ++i) st.instnames[i] = cur.next_line().substr(0, 79);
+    read_clefs(cur, st);
+    const std::string p = cur.next_line().substr(0, 40);
+    const std::size_t blank = p.find(' ');
+    st.path = blank == std::string::npos ? p : p.substr(0, blank);
+    st.lpath = static_cast<int>(st.path.size());
+}
+
+}  // namespace korb

@@ -1,0 +1,96 @@
+#include "second-pass/engrave/chord_notes.hpp"
+
+#include "common/bits.hpp"
+#include "common/console.hpp"
+#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/engrave/accidental.hpp"
+#include "second-pass/engrave/dot_shift.hpp"
+#include "second-pass/engrave/middle_line.hpp"
+#include "second-pass/engrave/pitch_text.hpp"
+
+namespace korb {
+namespace {
+
+int chord_main(int rec) { return kor::getbits(rec, 8, 0); }
+int chord_voice(int rec) { return kor::getbits(rec, 4, 8); }
+int chord_level(int rec) { return kor::getbits(rec, 7, 12); }
+
+bool dotted(int dur) { return dur > 0 && (dur & (dur - 1)) != 0; }
+
+// "\z", "\r" or "\l", the head for the main note's value, and its dots.
+std::string chord_head(int rec, int dur, bool doubledot) {
+    std::string text = kor::btest(rec, 24) ? "\\r" : kor::btest(rec, 23) ? "\\l" : "\\z";
+    text += dur >= 64 ? "w" : dur >= 32 ? "h" : "q";
+    if (dotted(dur)) text += doubledot ? "pp" : "p";
+    return text;
+}
+
+// Dot shifts of chord note k: the automatic one for the upper voice, then its own.
+void chord_dots(KorbState& st, int iv, int ivx, int k, int dur, int mid, int d) {
+    NoteRecords& n = st.notes;
+    int& shift = n.chordshift[k];
+    bool own = kor::btest(n.chordrec[k], 26);
+    if (auto_dot_shift(st, iv, ivx, dur, chord_level(n.chordrec[k]), mid)) {
+        if (own) kor::setbits(shift, 7, 0, kor::getbits(shift, 7, 0) - 20);
+        else st.out.appendout(dot_shift_text(-2.0f, 0.0f, d));
+    }
+    if (!own) return;
+    float x = static_cast<float>(kor::getbits(shift, 7, 0) - 64) * 0.1f;
+    float y = static_cast<float>(kor::getbits(shift, 7, 7) - 64) * 0.1f;
+    st.out.appendout(dot_shift_text(x, y, d));
+}
+
+std::string chord_accidental(KorbState& st, int k, int mid) {
+    const NoteRecords& n = st.notes;
+    int rec = n.chordrec[k];
+    int code = kor::getbits(rec, 2, 20) + (kor::btest(rec, 22) ? 4 : 0);
+    if (st.cmds.accsize != 1000000.0f) code += 8;
+    int x = kor::getbits(n.chordshift[k], 7, 20) - 64;
+    int vfield = kor::getbits(n.chordshift[k], 6, 14);
+    return accidental_text(x, vfield, kor::btest(rec, 23), code, chord_level(rec), mid, st.bar.octave);
+}
+
+}  // namespace
+
+void prepare_chord(KorbState& st, int ivx, int ip) {
+    const NoteRecords& n = st.notes;
+    int note = ip + st.grid.noteoffset[ivx];
+    int first = 0;
+    for (int k = 1; k <= n.nchord && first == 0; ++k)
+        if (chord_main(n.chordrec[k]) == note && chord_voice(n.chordrec[k]) == ivx) first = k;
+    if (first == 0) {
+        kor::console().line("");
+        kor::plain_stop("Failed to find first chord note!");
+    }
+    BarState& b = st.bar;
+    b.chordfirst = b.chordlast = first;
+    b.chordhigh = b.chordlow = n.pitchlev[ivx][ip];
+    for (int k = first; k <= n.nchord; ++k) {
+        int rec = n.chordrec[k];
+        if (chord_main(rec) != note || chord_voice(rec) != ivx) break;
+        b.chordlast = k;
+        int lev = chord_level(rec);
+        if (lev > b.chordhigh) b.chordhigh = lev;
+        if (lev < b.chordlow) b.chordlow = lev;
+    }
+}
+
+void write_chord_notes(KorbState& st, int iv, int ivx, int ip, int dur) {
+    NoteRecords& n = st.notes;
+    int mid = ncmid(st, iv, ivx, ip);
+    bool doubledot = kor::btest(n.nflag2[ivx][ip], 3);
+    for (int k = st.bar.chordfirst; k >= 1 && k <= st.bar.chordlast; ++k) {
+        int rec = n.chordrec[k];
+        chord_dots(st, iv, ivx, k, dur, mid, doubledot ? 1 : 0);
+        // The chord note's own ornaments are written here by the ornament
+        // writer, appended at once.
+        std::string text;
+        if (kor::btest(rec, 19)) text = chord_accidental(st, k, mid);
+        text += chord_head(rec, dur, doubledot);
+        text += note_pitch(chord_level(rec), mid, st.bar.octave);
+        // A chord note with "?" takes its part of the arpeggio here (arpeggio writer).
+        st.out.appendout(text);
+    }
+}
+
+}  // namespace korb

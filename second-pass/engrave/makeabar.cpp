@@ -1,0 +1,408 @@
+#include "second-pass/engrave/makeabar.hpp"
+
+#include <cmath>
+
+#include "common/bits.hpp"
+#include "common/console.hpp"
+#include "common/fields.hpp"
+#include "second-pass/beams/beam_writers.hpp"
+#include "second-pass/beams/stem_direction.hpp"
+#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/engrave/accidental.hpp"
+#include "second-pass/engrave/chord_notes.hpp"
+#include "second-pass/engrave/clef_change.hpp"
+#include "second-pass/engrave/dot_shift.hpp"
+#include "second-pass/engrave/middle_line.hpp"
+#include "second-pass/engrave/pitch_text.hpp"
+#include "second-pass/engrave/single_note.hpp"
+
+namespace korb {
+namespace {
+
+std::string trimmed(const std::string& text) {
+    std::size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+// A height written as one digit, or in braces when it needs more room.
+std::string braced_number(int h) {
+    if (h >= 0 && h <= 9) return kor::iw(h, 1);
+    return "{" + kor::iw(h, h < -9 ? 3 : 2) + "}";
+}
+
+// One decimal: 3 columns below 9.95 points, else 4.
+std::string offset_points(float off) { return kor::fw(off, off < 9.95f ? 3 : 4, 1); }
+
+
+class BarWriter {
+public:
+    BarWriter(KorbState& st, int ibar)
+        : st_(st), n_(st.notes), g_(st.grid), b_(st.bar), out_(st.out), ibar_(ibar),
+          newsystem_(st.score.isys != st.bar.lastsys) {
+        b_.lastsys = st.score.isys;
+    }
+
+    void run() {
+        start_bar();
+        for (int s = 1; s <= g_.nseg; ++s) segment(s);
+    }
+
+private:
+    int f1(int ivx, int ip) const { return n_.nflag1[ivx][ip]; }
+    int f2(int ivx, int ip) const { return n_.nflag2[ivx][ip]; }
+    int f3(int ivx, int ip) const { return n_.nflag3[ivx][ip]; }
+    int first_ivx(int s) const { return g_.evvoice[g_.segfirst[s]]; }
+    int first_ip(int s) const { return g_.evnote[g_.segfirst[s]]; }
+
+    // A whole-bar rest is centred, unless it stands in the pickup bar.
+    bool pickup_bar() const { return st_.score.firstblock && ibar_ == 1 && st_.score.pickuplen != 0; }
+    bool fills_bar(int ivx, int ip) const {
+        return kor::btest(f3(ivx, ip), 0) && n_.notedur[ivx][ip] == st_.score.lenbar && !pickup_bar();
+    }
+
+    void start_bar() {
+        b_.centred.fill(false);
+        b_.fermrest.fill(false);
+        b_.curbeam.fill(1);
+        b_.inbeam.fill(false);
+        b_.clefgroup = false;
+        if (ibar_ == 1) b_.dotptr.fill(0);
+        b_.askptr.fill(0);
+        b_.asxptr = 0;
+        st_.space.asktime.clear();
+        st_.space.barask.clear();
+        st_.space.asx.clear();
+        // The figure pointer and the xtuplet scaling of the spacing
+        // corrections start afresh here.
+    }
+
+    void segment(int s) {
+        b_.iseg = s;
+        segno_line(s);
+        clef_lines(s);
+        out_.outline = "\\" + std::string(notegroup_name(g_.segmacro[s]));
+        // Xtuplet scaling and the spacing pre-scan of the segment come here:
+        // they fill the ask and asx lists and the staves' clef offsets.
+        if (s > 1 && first_ivx(s) == 1) midbar_lines(s);
+        for (int iv = 1; iv <= st_.score.nv; ++iv)
+            for (int kv = 1; kv <= n_.nvmx[iv]; ++kv) voice_in_segment(s, iv, n_.ivmx[iv][kv]);
+        out_.appendout("\\en");
+        out_.flushout();
+    }
+
+    void segno_line(int s) {
+        if (first_ivx(s) != 1 || !kor::btest(n_.ornword[1][first_ip(s)], 4)) return;
+        std::string h = braced_number(n_.segnoht);
+        std::string text = "\\znotes\\segnoo" + h + "9";
+        for (int iv = 2; iv <= st_.score.nv; ++iv) text += "&\\segnoo" + h + "9";
+        out_.line(text + "\\en");
+    }
+
+    void clef_lines(int s) {
+        b_.clefgroup = false;
+        if (!kor::btest(f2(first_ivx(s), first_ip(s)), 15)) return;
+        for (int k = g_.segfirst[s]; k <= g_.seglast[s]; ++k) {
+            int ivx = g_.evvoice[k], ip = g_.evnote[k];
+            if (kor::btest(f2(ivx, ip), 11)) wsclef(st_, staff_of_voice(st_, ivx), kor::getbits(f2(ivx, ip), 3, 12));
+        }
+        out_.line("\\kornewclefs");
+        b_.clefgroup = true;
+    }
+
+    // Repeats, double bars and key changes inside the bar stand before the group.
+    void midbar_lines(int s) {
+        int ip = first_ip(s);
+        int w2 = f2(1, ip);
+        bool l = kor::btest(w2, 5), r = kor::btest(w2, 6), d = kor::btest(w2, 8), fin = kor::btest(w2, 26);
+        ScoreState& sc = st_.score;
+        if (l || r || d || fin) {
+            out_.line("\\advance\\barno-1%");
+            if (l && r && !d && !fin) {
+                out_.line("\\leftrightrepeat");
+                sc.sysfixed += 2.0f * sc.headwidth;
+            } else if (l || r) {
+                out_.line(l ? "\\leftrepeat" : "\\rightrepeat");
+                sc.sysfixed += 1.32f * sc.headwidth;
+            } else if (d) {
+                out_.line("\\doublebar");
+            } else {
+                kor::error_stop("Unexpected mid-bar repeat command R*");
+            }
+            sc.sysnatural -= sc.afterruleskip;
+        }
+        if (kor::btest(f1(1, ip), 28)) {
+            int key = st_.cmds.newkey;
+            out_.line("\\generalsignature{" + std::string(key < 0 ? "-" : "") + kor::iw(key < 0 ? -key : key, 1) + "}%");
+            out_.line("\\zchangecontext\\addspace{-.5\\afterruleskip}%");
+        }
+    }
+
+    void texts_at_top_staff() {
+        BlockCommands& c = st_.cmds;
+        if (c.headerpending) {
+            int h = c.headersize;
+            if (newsystem_ && st_.score.isys > 1) h = st_.score.raisebase + st_.score.raiseextra + 15;
+            h += c.headeroffset;
+            out_.appendout("\\zcharnote{" + kor::iw(h, 2) + "}{\\bigfont\\kern-30pt " + trimmed(c.headertext) + "}");
+            c.headerpending = false;
+        }
+        if (b_.tempopending) {
+            out_.appendout("\\zcharnote{-6}{\\tempo\\kern-10pt " + trimmed(b_.tempotext) + "}");
+            b_.tempopending = false;
+        }
+    }
+
+    void voice_in_segment(int s, int iv, int ivx) {
+        // Figures of the bar are written in voice 1 (figure writer).
+        if (ivx > 1) out_.appendout(ivx <= st_.score.nv ? staff_separator(st_, iv - 1) : "\\nextvoice");
+        if (ivx == st_.score.nv) texts_at_top_staff();
+        note_spacing(ivx);
+        // In an xtuplet segment that another voice enters, a voice without
+        // the xtuplet writes "\sk" here (spacing corrections).
+        int vtime = g_.segstart[s];
+        bool first = true;
+        for (int k = g_.segfirst[s]; k <= g_.seglast[s]; ++k) {
+            if (g_.evvoice[k] != ivx) continue;
+            note(s, k, iv, ivx, first, vtime);
+            first = false;
+        }
+        // Figures before the end of the segment, and the voice's trailing-space
+        // factor after the bar's last segment (spacing corrections).
+    }
+
+    // Steps for one note, in their fixed order.
+    void note(int s, int k, int iv, int ivx, bool first, int& vtime) {
+        int ip = g_.evnote[k];
+        int mid = ncmid(st_, iv, ivx, ip);
+        if (first) b_.octave = octave_reset(mid);
+        // Figures before the voice time (figure writer).
+        while (g_.evtime[k] > vtime && g_.segstep[s] > 0) {
+            out_.appendout("\\sk");
+            vtime += g_.segstep[s];
+        }
+        // User shift before the note (user-shift writer).
+        asks(s, ivx, vtime);
+        asx(ivx, ip);
+        // Figures at the voice time (figure writer).
+        clef_at_note(iv, ivx, ip);
+        literal_tex(ivx, ip);
+        // Arpeggio (bit 27 of ornword): arpeggio writer.
+        bool started = beam_start(iv, ivx, ip);
+        if (kor::btest(f1(ivx, ip), 10)) prepare_chord(st_, ivx, ip);
+        // Slurs and ties of the note (bit 0 of nflag2): slur writer.
+        // Grace group before the note, and its slur end: dograce.
+        if (kor::btest(n_.ornword[ivx][ip], 24)) slur_to_grace(iv, ivx, ip, mid);
+        // Dynamics (bit 26 of nflag3): dynamics writer.
+        if (kor::btest(f1(ivx, ip), 10)) write_chord_notes(st_, iv, ivx, ip, n_.notedur[ivx][ip]);
+        ornaments(ivx, ip);
+        accidental(ivx, ip, mid);
+        write_dot_shifts(st_, iv, ivx, ip);
+        if (!the_note(iv, ivx, ip, started)) {
+            vtime += st_.score.lenbar;
+            return;
+        }
+        // User shift after the note; a grace group after the bar's last note
+        // that does not fit turns from "W" into "A"; grace group "A": dograce.
+        vtime += g_.segstep[s];
+    }
+
+    // A voice whose notes are stretched or squeezed for an xtuplet.
+    void note_spacing(int ivx) {
+        float f = st_.space.notefac[static_cast<std::size_t>(ivx)];
+        if (std::fabs(f - 1.0f) <= 0.005f) return;
+        std::string text = f < 0.995f ? "0" + kor::fw(f, 3, 2) : kor::fw(f, 4, 2);
+        out_.appendout("\\multnoteskip{" + text + "}");
+    }
+
+    // Every voice places every ask of the bar up to its time, so that the
+    // same skip stands in every staff.
+    void asks(int s, int ivx, int vtime) {
+        SpacingState& sp = st_.space;
+        int& next = b_.askptr[ivx];
+        while (next < static_cast<int>(sp.asktime.size()) && sp.asktime[next] <= vtime) {
+            if (sp.asktime[next] >= g_.segstart[s]) {
+                out_.appendout("\\ask     ");
+                SpacePair value = sp.barask[next];
+                if (value.width <= 0.0f) value.natural = -value.natural;
+                sp.sysask.push_back(value);
+            }
+            ++next;
+        }
+    }
+
+    void asx(int ivx, int ip) {
+        SpacingState& sp = st_.space;
+        if (b_.asxptr >= static_cast<int>(sp.asx.size())) return;
+        const SpacingState::AsxEntry& e = sp.asx[b_.asxptr];
+        if (e.note != ip || e.voice != ivx) return;
+        out_.appendout("\\asx     ");
+        sp.sysasx.push_back({e.width, e.natural});
+        ++b_.asxptr;
+    }
+
+    void clef_at_note(int iv, int ivx, int ip) {
+        if (!b_.clefgroup || !kor::btest(f2(ivx, ip), 11)) return;
+        float off = b_.clefoffset[iv];
+        if (off > 0.0f) out_.appendout("\\off{-" + offset_points(off) + "pt}");
+        out_.appendout(clef_macro(kor::getbits(f2(ivx, ip), 3, 12)));
+        if (off > 0.0f) out_.appendout("\\off{" + offset_points(off) + "pt}");
+    }
+
+    void literal_tex(int ivx, int ip) {
+        if (!kor::btest(f2(ivx, ip), 16)) return;
+        int note = ip + g_.noteoffset[ivx];
+        int found = 0;
+        for (int j = 1; j <= n_.nlit && found == 0; ++j)
+            if (n_.litvoice[j] == ivx && n_.litnote[j] == note) found = j;
+        if (found == 0) kor::plain_stop("Problem finding index for literal string");
+        int len = n_.litlen[found];
+        std::string text = n_.littext[found].substr(0, static_cast<std::size_t>(len));
+        if (len < 71) {
+            out_.appendout(text);
+            return;
+        }
+        out_.line(out_.outline + "%");
+        out_.line(text + "%");
+        out_.outline.clear();
+    }
+
+    // Wraps a note-level text in the chord main note's left or right shift.
+    void append_shifted(int ivx, int ip, const std::string& text) {
+        bool left = kor::btest(f1(ivx, ip), 8), right = kor::btest(f1(ivx, ip), 9);
+        if (left) out_.appendout("\\loff{");
+        else if (right) out_.appendout("\\roff{");
+        if (!text.empty()) out_.appendout(text);
+        if (left || right) out_.appendout("}");
+    }
+
+    bool beam_start(int iv, int ivx, int ip) {
+        BeamTables& bt = st_.beams;
+        int cb = b_.curbeam[ivx];
+        if (bt.nbeams[ivx] < cb || bt.beamfirst[ivx][cb] != ip || kor::btest(f3(ivx, ip), 24)) return false;
+        out_.itemtext = write_beam_start(st_, iv, ivx, cb);
+        append_shifted(ivx, ip, out_.itemtext);
+        if (bt.beamstate != 0) return false;
+        b_.inbeam[ivx] = true;
+        return true;
+    }
+
+    bool stem_up(int iv, int ivx, int ip) const {
+        if (b_.inbeam[ivx]) return st_.beams.beamdir[ivx][b_.curbeam[ivx]] == 'u';
+        return stem_direction(st_, iv, ivx, ip) == 'u';
+    }
+
+    // A slur from this note to the grace group after it takes the highest free
+    // TeX slur number.
+    void slur_to_grace(int iv, int ivx, int ip, int mid) {
+        SlurState& sl = st_.slurs;
+        int free = 511 - sl.slurmask;
+        if (free <= 0) kor::error_stop("No free slur number for the slur to a grace group");
+        int num = static_cast<int>(std::log2(static_cast<float>(free)));
+        char dir = stem_up(iv, ivx, ip) ? 'd' : 'u';
+        out_.appendout("\\islur" + std::string(1, dir) + kor::iw(num, 1) +
+                       notefq(n_.pitchlev[ivx][ip], mid, b_.octave));
+        kor::setbits(n_.nflag1[ivx][ip], 4, 23, num);
+        if (kor::btest(f1(ivx, ip), 31)) sl.slurmask = kor::ibset(sl.slurmask, num);
+    }
+
+    // A fermata on a centred whole-bar rest goes with the rest at the bar line.
+    void ornaments(int ivx, int ip) {
+        int w = n_.ornword[ivx][ip];
+        bool fermata = kor::btest(w, 10) || kor::btest(w, 14);
+        if (fermata && fills_bar(ivx, ip)) {
+            b_.fermrest[ivx] = true;
+            return;
+        }
+        // Ornaments of the note (any of bits 0-3 and 5-21 of ornword): the
+        // ornament writer builds them in itemtext, appended here; a dotted
+        // note's bit 13 is lifted while it writes.
+    }
+
+    void accidental(int ivx, int ip, int mid) {
+        int acc = n_.accword[ivx][ip];
+        if (kor::getbits(acc, 2, 0) == 0) return;
+        int x = kor::getbits(acc, 7, 10) - 64;
+        std::string text = accidental_text(x, kor::getbits(acc, 6, 4), kor::btest(f1(ivx, ip), 8),
+                                           kor::getbits(acc, 4, 0), n_.pitchlev[ivx][ip], mid, b_.octave);
+        out_.appendout(text);
+    }
+
+    // The note itself. Returns false for a centred whole-bar rest, which ends
+    // the note's steps.
+    bool the_note(int iv, int ivx, int ip, bool started) {
+        BeamTables& bt = st_.beams;
+        int cb = b_.curbeam[ivx];
+        bool beamed = bt.nbeams[ivx] >= cb;
+        out_.itemtext.clear();
+        if (bt.beamstate == 4) {
+            // A beam of a single xtuplet note: the note is written unbeamed
+            // and the beam is done with.
+            bt.beamstate = 0;
+            write_single_note(st_, iv, ivx, ip);
+            b_.curbeam[ivx] = cb + 1;
+            b_.inbeam[ivx] = false;
+        } else if (started && bt.beamlast[ivx][cb] > bt.beamfirst[ivx][cb]) {
+            out_.itemtext = write_beam_first(st_, iv, ivx, cb, ip);
+        } else if (beamed && ip == bt.beamlast[ivx][cb]) {
+            if (started) bt.joined = true;
+            out_.itemtext = write_beam_end(st_, iv, ivx, cb, ip);
+            // With xtuplet scaling over several segments the text is followed
+            // by "\off{-n\noteskip}" (spacing corrections).
+            b_.curbeam[ivx] = cb + 1;
+            b_.inbeam[ivx] = false;
+        } else if (b_.inbeam[ivx]) {
+            out_.itemtext = write_beam_middle(st_, iv, ivx, cb, ip);
+        } else if (fills_bar(ivx, ip) && !kor::btest(f3(ivx, ip), 25) && !kor::btest(f2(ivx, ip), 29)) {
+            write_single_note(st_, iv, ivx, ip);
+            b_.restbuf[ivx] = out_.itemtext;
+            b_.centred[ivx] = true;
+            out_.itemtext.clear();
+            return false;
+        } else if (bt.beamstate == 0) {
+            write_single_note(st_, iv, ivx, ip);
+        }
+        append_shifted(ivx, ip, out_.itemtext);
+        return true;
+    }
+
+    KorbState& st_;
+    NoteRecords& n_;
+    BarGrid& g_;
+    BarState& b_;
+    OutputText& out_;
+    int ibar_;
+    bool newsystem_;
+};
+
+}  // namespace
+
+std::string staff_separator(const KorbState& st, int iv) {
+    char sep = iv >= 1 && iv < static_cast<int>(st.score.staffsep.size()) ? st.score.staffsep[iv] : 0;
+    if (sep == '|' || sep == '&') return std::string(1, sep);
+    int last = 0;
+    for (int k = 1; k <= st.score.noinst && k < static_cast<int>(st.score.nstaves.size()); ++k) {
+        last += st.score.nstaves[k];
+        if (iv < last) return "|";
+        if (iv == last) return "&";
+    }
+    return "&";
+}
+
+int staff_of_voice(const KorbState& st, int ivx) {
+    const NoteRecords& n = st.notes;
+    for (int iv = 1; iv <= st.score.nv; ++iv)
+        for (int kv = 1; kv <= n.nvmx[iv]; ++kv)
+            if (n.ivmx[iv][kv] == ivx) return iv;
+    kor::console().line("Trouble finding iv!, ivx,nvmx,ivmx:" + kor::free_int(ivx) + kor::free_int(n.nvmx[1]) +
+                        kor::free_int(n.nvmx[2]));
+    kor::console().line(kor::free_int(n.ivmx[1][1]) + kor::free_int(n.ivmx[1][2]) + kor::free_int(n.ivmx[2][1]) +
+                        kor::free_int(n.ivmx[2][2]));
+    kor::plain_stop();
+}
+
+void makeabar(KorbState& st, int ibar, bool lastbar) {
+    BarWriter(st, ibar).run();
+    end_of_bar(st, ibar, lastbar);
+}
+
+}  // namespace korb

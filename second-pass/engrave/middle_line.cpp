@@ -1,0 +1,21 @@
+#include "second-pass/engrave/middle_line.hpp"
+
+#include "common/bits.hpp"
+#include "second-pass/driver/korb_state.hpp"
+
+namespace korb {
+
+int ncmid_at(const KorbState& st, int iv, int blocktime) {
+    const NoteRecords& n = st.notes;
+    for (int k = n.nclefchange[iv]; k >= 1; --k)
+        if (n.cleftime[iv][k] <= blocktime) return n.clefpos[iv][k];
+    return n.clefpos[iv][0];
+}
+
+int ncmid(const KorbState& st, int iv, int ivx, int ip) {
+    int ev = kor::getbits(st.notes.nflag1[ivx][ip], 8, 0);
+    int t = (ev >= 1 && ev <= st.grid.nevent) ? st.grid.evtime[ev] : 0;
+    return ncmid_at(st, iv, st.grid.barstart + t);
+}
+
+}  // namespace korb

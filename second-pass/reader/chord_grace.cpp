@@ -1,0 +1,254 @@
+// Chord notes ("z", belonging to the note before) and grace groups ("G", belonging to
+// the note after, or with "A" and "W" to the note before); accidental shifts.
+#include <cctype>
+#include <cstring>
+
+#include "common/console.hpp"
+#include "common/numbers.hpp"
+#include "second-pass/reader/pitch_duration.hpp"
+#include "second-pass/reader/symbol_readers.hpp"
+
+namespace korb {
+namespace {
+
+bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool one_of(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
+int staffvoice(const KorbState& st) { return st.notes.rd.ivx <= st.score.nv ? 1 : 2; }
+
+int level_of(KorbState& st, char letter, int octave, int octshift) {
+    ReaderState& rd = st.notes.rd;
+    int transpose = st.notes.cmd.transpose;
+    if (octave > 0) {
+        rd.prevlev = pitch_level(letter, octave + octshift, transpose);
+    } else {
+        rd.prevlev += 7 * octshift;
+        rd.prevlev = nearest_level(letter, rd.prevlev, transpose);
+    }
+    return rd.prevlev;
+}
+
+// "d+x" or "d+x+y" on a chord note: its dot shifted, in tenths + 64.
+void chord_dot_shift(KorbState& st, int k) {
+    NoteRecords& nr = st.notes;
+    ReaderState& rd = nr.rd;
+    char sign = char_at(rd, rd.icol + 1);
+    char after = char_at(rd, rd.icol + 2);
+    if ((sign != '+' && sign != '-') || !(is_digit(after) || after == '.')) return;
+    setbit(nr.chordrec[k], 26);
+    next_char(st);
+    next_char(st);
+    char term;
+    int t = static_cast<int>(readnum(st, term) * 10.0f + 0.5f);
+    kor::setbits(nr.chordshift[k], 7, 0, sign == '+' ? 64 + t : 64 - t);
+    int second = 64;
+    if (term == '+' || term == '-') {
+        char sign2 = term;
+        next_char(st);
+        int t2 = static_cast<int>(readnum(st, term) * 10.0f + 0.5f);
+        second = sign2 == '+' ? 64 + t2 : 64 - t2;
+    }
+    kor::setbits(nr.chordshift[k], 7, 7, second);
+    rd.icol -= 1;
+}
+
+// Slurs opened with "(" just before this chord note belong to it, on main note n.
+void pending_slurs_to_chord(KorbState& st, int n, int k, int level) {
+    NoteRecords& nr = st.notes;
+    SlurState& sl = st.slurs;
+    int ivx = nr.rd.ivx;
+    for (int j = sl.npendslur; j >= 1; --j) {
+        int rec = sl.nslur - j + 1;
+        if (rec < 1) continue;
+        kor::setbits(sl.slurrec2[rec], 7, 19, level);
+        setbit(sl.slurrec2[rec], 0);
+        kor::setbits(sl.slurrec2[rec], 2, 1, kor::getbits(nr.chordrec[k], 2, 23));
+        kor::setbits(sl.slurrec1[rec], 8, 3, kor::getbits(sl.slurrec1[rec], 8, 3) - 1);
+        clearbit(nr.nflag2[ivx][n + 1], 0);
+        setbit(nr.nflag2[ivx][n], 0);
+    }
+    sl.npendslur = 0;
+}
+
+}  // namespace
+
+bool read_accidental_shift(KorbState& st, int& word) {
+    ReaderState& rd = st.notes.rd;
+    char sign = char_at(rd, rd.icol);
+    char after = char_at(rd, rd.icol + 1);
+    if (!one_of(char_at(rd, rd.icol - 1), "sfn")) return false;
+    if (!(is_digit(after) || (after == '.' && is_digit(char_at(rd, rd.icol + 2))))) return false;
+    bool vertical = sign == '+' || sign == '-';
+    float dir = (sign == '+' || sign == '>') ? 1.0f : -1.0f;
+    int start = rd.icol;
+    next_char(st);
+    char term;
+    float x = readnum(st, term);
+    if (vertical) {
+        if (term != '+' && term != '-') {
+            rd.icol = start;
+            return false;
+        }
+        kor::setbits(word, 6, 4, static_cast<int>(dir * x + 32.5f));
+        dir = term == '+' ? 1.0f : -1.0f;
+        next_char(st);
+        x = readnum(st, term);
+    }
+    kor::setbits(word, 7, 10, static_cast<int>((dir * x + 3.22f) * 20.0f));
+    rd.icol -= 1;
+    return true;
+}
+
+void read_chord_note(KorbState& st, int n, bool inxtup) {
+    NoteRecords& nr = st.notes;
+    ReaderState& rd = nr.rd;
+    int ivx = rd.ivx;
+    check_room(nr.nchord + 1, maxchords, "chord notes");
+    int k = ++nr.nchord;
+    setbit(nr.nflag1[ivx][n], 10);
+    nr.chordrec[k] = ivx * 256 + n;
+    nr.chordshift[k] = 0;
+    nr.chordorn[k] = 0;
+    char letter = next_char(st);
+    int octave = 0, octshift = 0;
+    const char* options = inxtup ? "fsn+-<>12345678re" : "fsn+-<>12345678red";
+    char c;
+    for (c = next_char(st); one_of(c, options); c = next_char(st)) {
+        if (c == 'f' || c == 's' || c == 'n') {
+            if (kor::btest(nr.chordrec[k], 19)) {
+                setbit(nr.chordrec[k], 22);
+            } else {
+                setbit(nr.chordrec[k], 19);
+                kor::setbits(nr.chordrec[k], 2, 20, c == 'f' ? 1 : c == 's' ? 2 : 3);
+            }
+        } else if (c == '+' || c == '-' || c == '<' || c == '>') {
+            int scratch = 0;
+            if (read_accidental_shift(st, scratch)) {
+                kor::setbits(nr.chordshift[k], 6, 14, kor::getbits(scratch, 6, 4));
+                kor::setbits(nr.chordshift[k], 7, 20, kor::getbits(scratch, 7, 10));
+            } else if (c == '+') {
+                octshift += 1;
+            } else if (c == '-') {
+                octshift -= 1;
+            }
+        } else if (is_digit(c)) {
+            octave = c - '0';
+        } else if (c == 'r') {
+            setbit(nr.chordrec[k], 24);
+            setbit(nr.nflag3[ivx][n], 20);
+        } else if (c == 'e') {
+            setbit(nr.chordrec[k], 23);
+            setbit(nr.nflag3[ivx][n], 27);
+        } else if (c == 'd') {
+            chord_dot_shift(st, k);
+        }
+    }
+    if (c != ' ') rd.icol -= 1;   // the character that ended the chord note starts the next symbol
+    int level = level_of(st, letter, octave, octshift);
+    kor::setbits(nr.chordrec[k], 7, 12, level);
+    pending_slurs_to_chord(st, n, k, level);
+    if (!inxtup) {
+        int main = nr.pitchlev[ivx][n];
+        if (rd.mainnote) {
+            nr.chordlow = main < level ? main : level;
+            nr.chordhigh = main > level ? main : level;
+        } else {
+            if (level < nr.chordlow) nr.chordlow = level;
+            if (level > nr.chordhigh) nr.chordhigh = level;
+        }
+    }
+    rd.mainnote = false;
+}
+
+namespace {
+
+// The options of a grace group, up to the first grace note's letter.
+char grace_options(KorbState& st, int k) {
+    NoteRecords& nr = st.notes;
+    int ivx = nr.rd.ivx;
+    int nn = nr.nn[ivx];
+    char c = next_char(st);
+    while (!(c >= 'a' && c <= 'g')) {
+        if (c == 'W' || c == 'A') {
+            nr.gracenote[k] = nn;
+            clearbit(nr.nflag2[ivx][nn + 1], 4);
+            setbit(nr.nflag2[ivx][nn], 4);
+            if (nr.graceslur[k]) setbit(nr.ornword[ivx][nn], 24);
+            setbit(nr.nflag1[ivx][nn], c == 'A' ? 29 : 31);
+            clearbit(nr.nflag1[ivx][nn], c == 'A' ? 31 : 29);
+        } else if (c == 'm') {
+            nr.gracebeams[k] = next_char(st) - '0';
+        } else if (c >= '1' && c <= '9') {
+            char term;
+            nr.ngracenotes[k] = kor::intof(readnum(st, term));
+            c = term;
+            continue;
+        } else if (c == 'l') {
+            nr.graceup[k] = false;
+        } else if (c == 's') {
+            nr.graceslur[k] = true;
+            if (nn > 0 && (kor::btest(nr.nflag1[ivx][nn], 29) || kor::btest(nr.nflag1[ivx][nn], 31)))
+                setbit(nr.ornword[ivx][nn], 24);
+        } else if (c == 'x') {
+            nr.graceslash[k] = true;
+        }
+        c = next_char(st);
+    }
+    return c;
+}
+
+// One grace note whose letter has been read: accidentals, octave, pitch.
+void grace_note(KorbState& st, int j, char letter) {
+    NoteRecords& nr = st.notes;
+    int octave = 0, octshift = 0;
+    nr.graceacc[j] = 0;
+    for (char c = next_char(st); c != ' '; c = next_char(st)) {
+        if (c == '+') {
+            octshift += 1;
+        } else if (c == '-') {
+            octshift -= 1;
+        } else if (c == 'f' || c == 's' || c == 'n') {
+            int code = c == 'f' ? 1 : c == 's' ? 2 : 3;
+            nr.graceacc[j] = nr.graceacc[j] == 0 ? code : nr.graceacc[j] + 4;
+        } else {
+            octave = c - '0';
+        }
+    }
+    nr.gracelev[j] = level_of(st, letter, octave, octshift);
+}
+
+}  // namespace
+
+void read_grace(KorbState& st) {
+    NoteRecords& nr = st.notes;
+    ReaderState& rd = nr.rd;
+    int ivx = rd.ivx;
+    int nn = nr.nn[ivx];
+    check_room(nr.ngrace + 1, maxgraces, "grace groups");
+    int k = ++nr.ngrace;
+    nr.gracevoice[k] = ivx;
+    nr.gracenote[k] = nn + 1;
+    nr.gracefirst[k] = k == 1 ? 1 : nr.gracefirst[k - 1] + nr.ngracenotes[k - 1];
+    setbit(nr.nflag2[ivx][nn + 1], 4);
+    nr.ngracenotes[k] = 1;
+    nr.gracebeams[k] = 1;
+    nr.graceup[k] = true;
+    nr.graceslur[k] = false;
+    nr.graceslash[k] = false;
+    char letter = grace_options(st, k);
+    int first = nr.gracefirst[k];
+    int last = first + nr.ngracenotes[k] - 1;
+    check_room(last, maxgracenotes, "grace notes");
+    int sv = staffvoice(st);
+    // a group before the voice's first note starts from the level kept from the last block
+    if (nn == 0) rd.prevlev = rd.savedlev[rd.iv][sv];
+    for (int j = first; j <= last; ++j) {
+        if (j > first) {
+            do letter = next_char(st);
+            while (letter == ' ');
+        }
+        grace_note(st, j, letter);
+    }
+    if (nn == 0) rd.savedlev[rd.iv][sv] = rd.prevlev;
+}
+
+}  // namespace korb

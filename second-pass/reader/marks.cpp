@@ -1,0 +1,337 @@
+// Marks on notes: ornaments ("o"), dynamics ("D"), user spaces and shifts ("X"),
+// figured-bass figures, literal TeX and the slur and tie symbols of the voice.
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "common/console.hpp"
+#include "common/numbers.hpp"
+#include "second-pass/reader/pitch_duration.hpp"
+#include "second-pass/reader/symbol_readers.hpp"
+#include "second-pass/slurs/slur_reader.hpp"
+
+namespace korb {
+namespace {
+
+bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Position of c in the ornament letters, 1..20; 0 for any other character.
+int ornament_index(char c) {
+    for (int k = 0; k < 20; ++k)
+        if (ornament_letters[k] == c) return k + 1;
+    return 0;
+}
+
+// Rounds half away from zero, a little generously.
+int round_shift(float y) { return static_cast<int>(y >= 0 ? y + 0.5001f : y - 0.5001f); }
+
+// "og": the segno's height offset.
+char read_segno(KorbState& st) {
+    NoteRecords& nr = st.notes;
+    nr.segnoht = 0;
+    char c = next_char(st);
+    if (c == ' ') return c;
+    bool negative = c == '-';
+    if (negative) c = next_char(st);
+    char term;
+    int v = kor::intof(readnum(st, term));
+    nr.segnoht = negative ? -v : v;
+    return term;
+}
+
+// "oT": a trill with an extension; "oTt" the trill without "tr".
+char read_trill(KorbState& st, int note, int& w, int& k) {
+    NoteRecords& nr = st.notes;
+    check_room(nr.ntrill + 1, maxtrills, "trills");
+    int t = ++nr.ntrill;
+    nr.trillvoice[t] = nr.rd.ivx;
+    nr.trillnote[t] = note;
+    nr.trilllen[t] = 1.0f;
+    char c = next_char(st);
+    if (c == 't') {
+        k = 15;
+        clearbit(w, 7);
+        setbit(w, 15);
+        c = next_char(st);
+    }
+    if (is_digit(c) || c == '.') {
+        char term;
+        nr.trilllen[t] = readnum(st, term);
+        c = term;
+    }
+    return c;
+}
+
+void shifted_ornament(KorbState& st, int note, int k, int level, char sign) {
+    NoteRecords& nr = st.notes;
+    check_room(nr.nornshift + 1, maxornshifts, "shifted ornaments");
+    int r = ++nr.nornshift;
+    next_char(st);
+    char term;
+    float x = readnum(st, term);
+    int v = round_shift(sign == '-' ? -x : x);
+    int rec = 0;
+    kor::setbits(rec, 8, 0, note);
+    kor::setbits(rec, 4, 8, nr.rd.ivx);
+    kor::setbits(rec, 7, 12, level);
+    kor::setbits(rec, 6, 19, k);
+    kor::setbits(rec, 7, 25, v + 32);
+    nr.ornshiftrec[r] = rec;
+}
+
+}  // namespace
+
+void read_ornament(KorbState& st, int note, bool toplevel) {
+    NoteRecords& nr = st.notes;
+    ReaderState& rd = nr.rd;
+    int ivx = rd.ivx;
+    int& mainword = nr.ornword[ivx][note];
+    setbit(mainword, 23);
+    bool onchord = !rd.mainnote && nr.nchord > 0;
+    int& target = onchord ? nr.chordorn[nr.nchord] : mainword;
+    int level = onchord ? kor::getbits(nr.chordrec[nr.nchord], 7, 12) : nr.pitchlev[ivx][note];
+    int w = kor::getbits(target, 22, 0);
+    char letter = next_char(st);
+    int k = ornament_index(letter);
+    if (k != 15) setbit(w, k);
+    char c;
+    if (k == 15) {
+        constexpr unsigned keep = 0x0Fu | (0x7FFu << 5) | (1u << 19) | (1u << 20);
+        int prev = note > 1 ? note - 1 : 1;
+        w |= static_cast<int>(static_cast<unsigned>(nr.ornword[ivx][prev]) & keep);
+        rd.ornrepeat = false;
+        c = next_char(st);
+    } else if (k == 14) {
+        const char* which = "sfn";
+        char e = next_char(st);
+        const char* at = std::strchr(which, e);
+        int j = (at != nullptr && e != '\0') ? static_cast<int>(at - which) + 1 : 0;
+        clearbit(w, 14);
+        if (j > 0) setbit(w, 15 + j);
+        k = 15 + j;
+        c = next_char(st);
+    } else if (k == 4) {
+        if (toplevel) {
+            c = read_segno(st);
+        } else {
+            // no segno height inside an xtuplet: the mark alone
+            for (c = next_char(st); c != ' '; c = next_char(st)) {
+            }
+        }
+    } else if (k == 7) {
+        c = read_trill(st, note, w, k);
+    } else if (k == 10 && toplevel) {
+        c = next_char(st);
+        if (c == 'd') {
+            k = 14;
+            clearbit(w, 10);
+            setbit(w, 14);
+            c = next_char(st);
+        }
+    } else {
+        c = next_char(st);
+    }
+    if (c != '+' && c != '-' && c != ' ' && c != ':')
+        kor::error_stop(std::string("Unexpected character at end of ornament: ") + c);
+    if (c == '+' || c == '-') {
+        setbit(w, 25);
+        shifted_ornament(st, note, k, level, c);
+    } else if (c == ':') {
+        rd.ornrepeat = true;
+    }
+    target |= w;
+}
+
+void read_dynamic(KorbState& st, int note) {
+    static const std::string table = "ppppppp pp  p   mp  mf  f   fp  sf  ff  fff ffff";
+    NoteRecords& nr = st.notes;
+    ReaderState& rd = nr.rd;
+    int ivx = rd.ivx;
+    setbit(nr.nflag3[ivx][note], 26);
+    check_room(nr.ndyn + 1, maxdyns, "dynamic marks");
+    int r = ivx;
+    kor::setbits(r, 8, 4, note);
+    int end = rd.icol + 2;
+    while (end < 128 && std::strchr("- +", char_at(rd, end)) == nullptr) ++end;
+    std::string mark;
+    for (int col = rd.icol + 1; col < end && mark.size() < 4; ++col) mark += char_at(rd, col);
+    mark.resize(4, ' ');
+    std::size_t pos = table.find(mark);
+    int code = pos == std::string::npos ? 0 : (static_cast<int>(pos) + 1 + 3) / 4;
+    kor::setbits(r, 4, 12, code);
+    kor::setbits(r, 6, 17, 32);   // no vertical shift until one is given
+    rd.icol = end;
+    char delim = char_at(rd, end);
+    if (delim == '-' || delim == '+') {
+        next_char(st);
+        char term;
+        float y = readnum(st, term);
+        kor::setbits(r, 6, 17, kor::intof(y) * (delim == '-' ? -1 : 1) + 32);
+        setbit(r, 16);
+        if (term == '-' || term == '+') {
+            next_char(st);
+            char sign = term;
+            float x = readnum(st, term);
+            kor::setbits(r, 7, 24, static_cast<int>(x * 10.0f + 0.1f) * (sign == '-' ? -1 : 1) + 64);
+            setbit(r, 23);
+        }
+    }
+    nr.dynrec[++nr.ndyn] = r;
+}
+
+void read_user_space(KorbState& st, bool inxtup) {
+    NoteRecords& nr = st.notes;
+    ReaderState& rd = nr.rd;
+    int ivx = rd.ivx;
+    int nn = nr.nn[ivx];
+    int blank = rd.icol + 1;
+    while (blank < 128 && char_at(rd, blank) != ' ') ++blank;
+    for (int col = rd.icol + 1; col < blank; ++col) {
+        if (char_at(rd, col) == 'P') {
+            rd.icol = blank;
+            return;
+        }
+    }
+    bool colon = false, once = false, hasnumber = false;
+    float value = 0.0f;
+    char c = next_char(st);
+    while (c != ' ') {
+        if (c == ':') {
+            colon = true;
+        } else if (c == 'S') {
+            once = true;
+        } else if (std::strchr("+-.0123456789", c) != nullptr) {
+            bool negative = c == '-';
+            if (negative) next_char(st);
+            char term;
+            value = readnum(st, term);
+            if (negative) value = -value;
+            hasnumber = true;
+            if (term != 'p') {
+                value *= st.score.headwidth;
+                c = term;
+                continue;
+            }
+        }
+        c = next_char(st);
+    }
+    if (colon || once) {
+        if (hasnumber) {
+            check_room(nr.nushift[ivx] + 1, maxushifts, "user shifts in one voice");
+            nr.ushift[ivx][++nr.nushift[ivx]] = value;
+            if (once) {
+                setbit(nr.nflag3[ivx][nn + 1], 15);
+            } else {
+                setbit(nr.nflag3[ivx][nn + 1], 16);
+                rd.beatshift = true;
+            }
+        } else {
+            setbit(nr.nflag3[ivx][nn > 0 ? nn : 1], 17);
+            rd.beatshift = false;
+        }
+        return;
+    }
+    if (!inxtup) {
+        check_room(nr.nuspace + 1, maxuspaces, "user spaces");
+        int k = ++nr.nuspace;
+        nr.uspacewidth[k] = value;
+        nr.uspacetime[k] = nr.voicetime[ivx];
+        setbit(nr.ornword[ivx][nn + 1], 26);
+    } else {
+        check_room(nr.nuxspace + 1, maxuspaces, "user spaces in xtuplets");
+        int k = ++nr.nuxspace;
+        nr.uxspacewidth[k] = value;
+        nr.uxspacevoice[k] = ivx;
+        nr.uxspacenote[k] = nn;
+        setbit(nr.nflag3[ivx][nn], 21);
+    }
+}
+
+void read_figure(KorbState& st, char first, bool inxtup) {
+    NoteRecords& nr = st.notes;
+    ReaderState& rd = nr.rd;
+    if (rd.ivx != 1) {
+        for (char c = first; c != ' '; c = next_char(st)) {
+        }
+        return;
+    }
+    int nn = nr.nn[1];
+    check_room(nr.nfig + 1, maxfigs, "figures");
+    int k = ++nr.nfig;
+    int offset = 0;
+    char c = first;
+    if (c == 'x') {
+        int count = next_char(st) - '0';
+        char digit = next_char(st);
+        offset = count * duration_of(digit, 'x');
+        c = next_char(st);
+    } else {
+        nr.hasfig[nn] = 1;
+    }
+    nr.figoffset[k] = offset;
+    nr.figtime[k] = nr.voicetime[1] + offset - (inxtup ? 0 : nr.notedur[1][nn]);
+    std::string text(6, ' ');
+    std::size_t used = 0;
+    for (; c != ' '; c = next_char(st))
+        if (used < 6) text[used++] = c;
+    nr.figtext[k] = text;
+}
+
+void read_literal(KorbState& st, int note) {
+    NoteRecords& nr = st.notes;
+    ReaderState& rd = nr.rd;
+    int ivx = rd.ivx;
+    int backslashes = 1;
+    char c = next_char(st);
+    while (c == '\\') {
+        backslashes += 1;
+        c = next_char(st);
+    }
+    std::string text = "\\";
+    text += c;
+    for (;;) {
+        c = next_char(st);
+        if (c == '\\') {
+            char d = next_char(st);
+            if (d == ' ') break;
+            if (text.size() + 2 <= 128) {
+                text += c;
+                text += d;
+            }
+        } else if (text.size() < 128) {
+            text += c;
+        }
+    }
+    if (backslashes == 1) {
+        check_room(nr.nlit + 1, maxlits, "literal TeX strings");
+        int k = ++nr.nlit;
+        nr.litvoice[k] = ivx;
+        nr.litnote[k] = note;
+        nr.littext[k] = text;
+        nr.litlen[k] = static_cast<int>(text.size());
+        setbit(nr.nflag2[ivx][note], 16);
+    } else if (backslashes == 2) {
+        rd.literal_preamble.push_back(text + "%");
+    } else {
+        st.out.line(text + "%");
+    }
+}
+
+void read_slur_symbol(KorbState& st, char first, bool inxtup) {
+    NoteRecords& nr = st.notes;
+    ReaderState& rd = nr.rd;
+    int ivx = rd.ivx;
+    // inside an xtuplet the count already stands on the member that follows
+    int ip = inxtup ? nr.nn[ivx] - 1 : nr.nn[ivx];
+    if (first == '(') {
+        ip += 1;
+        st.slurs.npendslur += 1;
+    }
+    if (ip < 0) ip = 0;
+    setbit(nr.nflag2[ivx][ip], 0);
+    if (first == 't') setbit(nr.nflag2[ivx][ip], 1);
+    int staffvoice = ivx <= st.score.nv ? 1 : 2;
+    read_slur(st, first, rd.iv, staffvoice, ip, nr.pitchlev[ivx][ip]);
+}
+
+}  // namespace korb

@@ -1,0 +1,294 @@
+// The symbol loop of the block reader: one symbol per call, dispatched on its first
+// character; bar markers, voice-line ends, forced beams and the cautionary mark.
+#include "second-pass/reader/read_block.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "common/console.hpp"
+#include "common/fields.hpp"
+#include "common/numbers.hpp"
+#include "second-pass/reader/symbol_readers.hpp"
+
+namespace korb {
+namespace {
+
+bool one_of(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
+
+// A "%" line whose column 2 is blank and column 3 one of "bB1234567890" goes to the TeX
+// output as it stands; any other "%" line is a comment.
+void comment_line(KorbState& st) {
+    ReaderState& rd = st.notes.rd;
+    if (rd.icol == 1 && char_at(rd, 2) == ' ' && one_of(char_at(rd, 3), "bB1234567890")) {
+        std::string text = rd.linebuf.substr(1, 128);
+        text.erase(text.find_last_not_of(' ') + 1);
+        st.out.line(text);
+    }
+    rd.icol = 128;
+}
+
+// An "X" space waiting for the next note becomes a space after the current one.
+void space_after_note(KorbState& st) {
+    NoteRecords& nr = st.notes;
+    int ivx = nr.rd.ivx;
+    int n = nr.nn[ivx];
+    if (!kor::btest(nr.ornword[ivx][n + 1], 26)) return;
+    setbit(nr.nflag3[ivx][n], 18);
+    check_room(nr.nushift[ivx] + 1, maxushifts, "user shifts in one voice");
+    nr.nushift[ivx] += 1;
+    nr.ushift[ivx][nr.nushift[ivx]] = nr.nuspace > 0 ? nr.uspacewidth[nr.nuspace] : 0.0f;
+    if (nr.nuspace > 0) nr.nuspace -= 1;
+    clearbit(nr.ornword[ivx][n + 1], 26);
+}
+
+// The reference levels carried to the next block at the end of a voice line.
+void save_levels(NoteRecords& nr) {
+    ReaderState& rd = nr.rd;
+    int iv = rd.iv;
+    if (rd.ivx == iv) {   // the first voice of the staff
+        if (!rd.secondseen[iv]) rd.savedlev[iv][2] = rd.savedlev[iv][1];
+        rd.savedlev[iv][1] = rd.prevlev;
+        rd.secondseen[iv] = false;
+    } else {
+        rd.savedlev[iv][2] = rd.prevlev;
+        rd.secondseen[iv] = true;
+    }
+}
+
+// "//": the next line is the second voice of the current staff.
+void start_second_voice(KorbState& st) {
+    NoteRecords& nr = st.notes;
+    ReaderState& rd = nr.rd;
+    int iv = rd.iv;
+    int before = 0;
+    for (int k = 1; k < iv; ++k)
+        if (nr.nvmx[k] == 2) before += 1;
+    int ivx = st.score.nv + 1 + before;
+    if (ivx > maxvoices)
+        kor::error_stop("Cannot have more than" + kor::iw(maxvoices, 3) + " lines of music at once");
+    rd.ivx = ivx;
+    nr.nvmx[iv] = 2;
+    nr.ivmx[iv][2] = ivx;
+    reset_voice(nr, ivx);
+    for (int n = 1; n <= nr.nn[iv]; ++n)
+        if (kor::btest(nr.nflag3[iv][n], 0) && nr.pitchlev[iv][n] == 0) nr.pitchlev[iv][n] = -4;
+}
+
+void end_voice_line(KorbState& st, bool& reading) {
+    NoteRecords& nr = st.notes;
+    ReaderState& rd = nr.rd;
+    space_after_note(st);
+    char c = next_char(st);
+    save_levels(nr);
+    if (c == ' ' && rd.iv == st.score.nv) {
+        reading = false;
+        rd.icol = 128;
+        return;
+    }
+    if (st.score.firstblock && st.score.pickuplen > 0) st.score.lenbar = st.score.pickuplen;
+    nr.blockbar = 0;
+    if (c == ' ') {
+        rd.iv += 1;
+        rd.ivx = rd.iv;
+        rd.icol = 128;
+        return;
+    }
+    start_second_voice(st);
+    rd.icol = 128;
+}
+
+// "[": a forced beam opens in the current voice; its options go to the note that follows.
+void open_forced_beam(KorbState& st) {
+    NoteRecords& nr = st.notes;
+    ReaderState& rd = nr.rd;
+    int ivx = rd.ivx;
+    check_room(nr.nfbeam[ivx] + 1, maxfbeams, "forced beams in one voice");
+    int k = ++nr.nfbeam[ivx];
+    rd.fbeamopen = true;
+    nr.fbeamdir[ivx][k] = 'x';
+    nr.fbeamstart[ivx][k] = nr.voicetime[ivx];
+    nr.fbeamend[ivx][k] = nr.voicetime[ivx];
+    int next = nr.nn[ivx] + 1;
+    int numbers = 0;
+    char c = next_char(st);
+    while (c != ' ') {
+        if (c == 'u' || c == 'l') {
+            nr.fbeamdir[ivx][k] = c;
+        } else if (c == 'j') {
+            setbit(nr.nflag3[ivx][next], 24);
+        } else if (c == 'h') {
+            setbit(nr.nflag2[ivx][next], 2);
+        } else if (c == 'm') {
+            char d = next_char(st);
+            setbit(nr.nflag2[ivx][next], 21);
+            kor::setbits(nr.nflag2[ivx][next], 3, 22, d - '0');
+        } else {
+            numbers += 1;
+            next_char(st);
+            char term;
+            int v = kor::intof(readnum(st, term));
+            if (c == '-') v = -v;
+            rd.icol -= 1;
+            if (numbers == 1) {
+                kor::setbits(nr.nflag1[ivx][next], 6, 11, v + 30);
+            } else if (numbers == 2) {
+                kor::setbits(nr.nflag1[ivx][next], 6, 17, v + 30);
+            } else {
+                nr.nflag2[ivx][next] |= static_cast<int>(static_cast<unsigned>(v & 3) << 27);
+            }
+        }
+        c = next_char(st);
+    }
+}
+
+// "]": the forced beam ends here; "]j" and "][" mark the last note.
+void close_forced_beam(KorbState& st) {
+    NoteRecords& nr = st.notes;
+    ReaderState& rd = nr.rd;
+    int ivx = rd.ivx;
+    if (nr.nfbeam[ivx] > 0) nr.fbeamend[ivx][nr.nfbeam[ivx]] = nr.voicetime[ivx];
+    rd.fbeamopen = false;
+    int n = nr.nn[ivx];
+    char c = next_char(st);
+    if (c == 'j') {
+        setbit(nr.nflag3[ivx][n], 23);
+    } else if (c == '[') {
+        setbit(nr.nflag2[ivx][n], 20);
+    } else {
+        rd.icol -= 1;
+    }
+}
+
+// "?": a cautionary mark on the note or the chord note read last.
+void cautionary(NoteRecords& nr) {
+    int ivx = nr.rd.ivx;
+    int n = nr.nn[ivx];
+    if (kor::btest(nr.nflag1[ivx][n], 10) && nr.nchord > 0) {
+        setbit(nr.chordrec[nr.nchord], 25);
+    } else {
+        setbit(nr.ornword[ivx][n], 27);
+    }
+}
+
+// "R" with end letters watches whether the voice line ends right after it.
+void watch_end_bar(KorbState& st, char first) {
+    BlockCommands& cmd = st.notes.cmd;
+    if (!cmd.endbarcheck) return;
+    cmd.endbarcheck = false;
+    cmd.endbaratlineend = first == '/';
+    if (cmd.endbaratlineend) st.score.nextendbarcode = cmd.endbarletter;
+}
+
+void dispatch(KorbState& st, char c, bool& reading) {
+    NoteRecords& nr = st.notes;
+    int ivx = nr.rd.ivx;
+    if ((c >= 'a' && c <= 'g') || c == 'r') {
+        read_note(st, c);
+    } else if (c == 'z') {
+        read_chord_note(st, nr.nn[ivx], false);
+    } else if (c == 'G') {
+        read_grace(st);
+    } else if (c == '\\') {
+        read_literal(st, nr.nn[ivx] + 1);
+    } else if (c == 'o') {
+        read_ornament(st, nr.nn[ivx], true);
+    } else if (one_of(c, "st()")) {
+        read_slur_symbol(st, c, false);
+    } else if (c == '?') {
+        cautionary(nr);
+    } else if (one_of(c, "0123456789#-nx_")) {
+        read_figure(st, c, false);
+    } else if (c == '[') {
+        open_forced_beam(st);
+    } else if (c == ']') {
+        close_forced_beam(st);
+    } else if (c == 'D') {
+        read_dynamic(st, nr.nn[ivx]);
+    } else if (c == '|') {
+        space_after_note(st);
+    } else if (c == '/') {
+        end_voice_line(st, reading);
+    } else if (c == 'X') {
+        read_user_space(st, false);
+    } else if (c == 'M') {
+        read_macro_command(st);
+    } else if (one_of(c, "hlLmCRVBPWTAKwS")) {
+        read_block_command(st, c);
+    }
+}
+
+}  // namespace
+
+void check_room(int count, int limit, const char* what) {
+    if (count > limit)
+        kor::error_stop(std::string("Too many ") + what + " in this input block (at most" +
+                        kor::iw(limit, 4) + ")");
+}
+
+void reset_voice(NoteRecords& nr, int ivx) {
+    nr.nn[ivx] = 0;
+    nr.voicetime[ivx] = 0;
+    nr.nfbeam[ivx] = 0;
+    nr.ndotshift[ivx] = 0;
+    nr.nushift[ivx] = 0;
+    nr.nflag1[ivx].fill(0);
+    nr.nflag2[ivx].fill(0);
+    nr.nflag3[ivx].fill(0);
+    nr.accword[ivx].fill(0);
+    nr.ornword[ivx].fill(0);
+}
+
+void begin_block(KorbState& st) {
+    NoteRecords& nr = st.notes;
+    nr.rd.iv = 1;
+    nr.rd.ivx = 1;
+    nr.rd.mainnote = true;
+    nr.nchord = nr.ntrill = nr.nornshift = nr.ndyn = nr.ngrace = 0;
+    nr.nfig = nr.nlit = nr.nuspace = nr.nuxspace = nr.nvolta = 0;
+    nr.hasfig.fill(0);
+    nr.segnoht = 0;
+    nr.blockbar = 0;
+    nr.mbrestbar = nr.mbrestlen = 0;
+    for (int iv = 1; iv <= maxstaves; ++iv) {
+        nr.nvmx[iv] = 1;
+        nr.ivmx[iv][1] = iv;
+        nr.ivmx[iv][2] = 0;
+        nr.nclefchange[iv] = 0;
+    }
+    for (int ivx = 1; ivx <= maxvoices; ++ivx) reset_voice(nr, ivx);
+    st.slurs.npendslur = 0;
+}
+
+void count_bar(KorbState& st, int ivx, int dur) {
+    NoteRecords& nr = st.notes;
+    ScoreState& sc = st.score;
+    nr.voicetime[ivx] += dur;
+    if (dur <= 0 || sc.lenbar <= 0) return;
+    if ((nr.voicetime[ivx] - sc.pickuplen) % sc.lenbar != 0) return;
+    check_room(nr.blockbar + 1, maxbars, "bars");
+    nr.blockbar += 1;
+    nr.barend[ivx][nr.blockbar] = nr.nn[ivx];
+    if (sc.firstblock && sc.pickuplen > 0 && nr.blockbar == 1) sc.lenbar = sc.fullbarlen;
+}
+
+void read_symbol(KorbState& st, bool& reading) {
+    char c;
+    for (;;) {
+        if (st.score.eoi) {
+            reading = false;
+            return;
+        }
+        c = next_char(st);
+        if (st.score.eoi) {
+            reading = false;
+            return;
+        }
+        if (c == ' ') continue;
+        if (c != '%') break;
+        comment_line(st);
+    }
+    watch_end_bar(st, c);
+    dispatch(st, c, reading);
+}
+
+}  // namespace korb

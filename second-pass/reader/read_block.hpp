@@ -1,0 +1,25 @@
+// The block reader: turns the symbols of one input block into note records,
+// one symbol (or one chain: a note pair, an xtuplet) per call.
+#pragma once
+
+namespace korb {
+
+struct KorbState;
+struct NoteRecords;
+
+// Before the first symbol of a block: staff 1, voice 1, and the per-block side lists
+// (chords, graces, dynamics, trills, ornament shifts, figures, literal strings, user
+// spaces, voltas, the multibar rest, clef-change counts) emptied. The driver then does its
+// staff reset for every staff (reset_voice, and clefpos[iv][0] = the staff's middle line).
+void begin_block(KorbState& st);
+
+// Reads one symbol. Clears `reading` after the "/" that ends the block's last voice line;
+// sets st.score.eoi (and clears `reading`) when the input ends before the next symbol.
+void read_symbol(KorbState& st, bool& reading);
+
+// A voice starts afresh in a block: no notes, time 0, no forced beams, shifted dots or
+// user shifts, and the flag words of notes 1..200 cleared (pitch and duration are kept:
+// every note read overwrites them).
+void reset_voice(NoteRecords& nr, int ivx);
+
+}  // namespace korb

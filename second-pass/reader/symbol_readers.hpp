@@ -1,0 +1,60 @@
+// The small readers the block reader hands symbols to, and the helpers they share.
+// Every reader starts with icol on the symbol's first character (or where it says)
+// and leaves icol on the last character it consumed.
+#pragma once
+
+#include <string>
+
+#include "common/bits.hpp"
+#include "second-pass/driver/korb_state.hpp"
+
+namespace korb {
+
+inline void setbit(int& word, int bit) { word = kor::ibset(word, bit); }
+inline void clearbit(int& word, int bit) { word = kor::ibclr(word, bit); }
+
+// ---- Characters and numbers -------------------------------------------------
+// The next character of the music: from the macro being played or the input file.
+char next_char(KorbState& st);
+// Column col of the current line; a blank outside columns 1..128.
+char char_at(const ReaderState& rd, int col);
+// The next whole line as text ("h", "l", "T"); icol is left at 128.
+std::string next_text_line(KorbState& st, std::size_t width);
+// Records the rest of the current line (after icol) into the macro being recorded.
+void record_current_line(ReaderState& rd);
+// The next line into linebuf with icol = 0, not recorded; false at the end of the input.
+bool load_next_line(KorbState& st);
+// A number starting at icol; term is the character that ended it (icol stands on it).
+float readnum(KorbState& st, char& term);
+// One meter (logical or printed), icol on the character before it.
+void read_meter(KorbState& st, int& num, int& den);
+
+// ---- Counts that must fit their table --------------------------------------
+// Stops the run when count is above limit; what names the table for the musician.
+void check_room(int count, int limit, const char* what);
+
+// ---- Notes, chords, grace groups ------------------------------------------
+void read_note(KorbState& st, char first);
+// A chord note for main note n of the voice; inxtup: inside an xtuplet (no chord range, no dot).
+void read_chord_note(KorbState& st, int n, bool inxtup);
+void read_grace(KorbState& st);
+// Accidental shift inside a note symbol, icol on the sign; sets the fields of word.
+bool read_accidental_shift(KorbState& st, int& word);
+// One note's bar accounting after its duration is known.
+void count_bar(KorbState& st, int ivx, int dur);
+
+// ---- Marks --------------------------------------------------------------------
+// note: the note the mark goes to; toplevel false inside an xtuplet.
+void read_ornament(KorbState& st, int note, bool toplevel);
+void read_dynamic(KorbState& st, int note);
+void read_user_space(KorbState& st, bool inxtup);
+void read_figure(KorbState& st, char first, bool inxtup);
+void read_literal(KorbState& st, int note);
+void read_macro_command(KorbState& st);
+// A slur or tie symbol of the voice being read (first is "s", "t", "(" or ")").
+void read_slur_symbol(KorbState& st, char first, bool inxtup);
+
+// ---- Block-level commands ----------------------------------------------------
+void read_block_command(KorbState& st, char first);
+
+}  // namespace korb

@@ -1,0 +1,150 @@
+// The header read again, the console progress line and the bar-count comments.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/console.hpp"
+#include "second-pass/driver/block_loop.hpp"
+#include "second-pass/driver/header_reread.hpp"
+#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/driver/progress.hpp"
+#include "second-pass/driver/startup.hpp"
+
+namespace korb {
+namespace {
+
+TEST(DriverLoop, BarCountComments) {
+    EXPECT_EQ(bar_count_comment(0), "% Bar count 0");
+    EXPECT_EQ(bar_count_comment(9), "% Bar count 9");
+    EXPECT_EQ(bar_count_comment(10), "% Bar count 10");
+    EXPECT_EQ(bar_count_comment(100), "% Bar count 100");
+}
+
+std::string console_of(const std::vector<int>& bars, int multibar_first = -1, int multibar_last = -1) {
+    std::istringstream in;
+    std::ostringstream out;
+    kor::ConsoleRedirect redirect(in, out);
+    ScoreState sc;
+    for (int n : bars) {
+        if (n == multibar_first) {
+            show_multibar_rest(sc, multibar_first, multibar_last);
+        } else {
+            show_bar(sc, n);
+        }
+    }
+    end_progress_line(sc);
+    return out.str();
+}
+
+TEST(DriverLoop, ProgressLineWrapsBeforeColumn75) {
+    // Bars 1 to 9 take 7 columns each, 10 on take 8; a number starts a new line
+    // when the column + its width + 1 would reach 75: bar 11 ends at column 79.
+    std::vector<int> bars;
+    for (int n = 1; n <= 14; ++n) bars.push_back(n);
+    EXPECT_EQ(console_of(bars),
+              "  Bar 1  Bar 2  Bar 3  Bar 4  Bar 5  Bar 6  Bar 7  Bar 8  Bar 9  Bar 10  Bar 11\n"
+              "  Bar 12  Bar 13  Bar 14\n");
+    EXPECT_EQ(console_of({0}), "  Bar0\n");
+}
+
+TEST(DriverLoop, MultibarRestHasALineOfItsOwn) {
+    EXPECT_EQ(console_of({3, 4, 5, 9}, 5, 8),
+              "  Bar 3  Bar 4\n"
+              "Multibar rest, bars   5-   8\n"
+              "  Bar 9\n");
+}
+
+TEST(DriverLoop, ClefLettersGiveMiddleLines) {
+    const char* letters = "0t1s2m3a4n5r6b";
+    const int levels[] = {35, 35, 33, 33, 31, 31, 29, 29, 27, 27, 25, 25, 23, 23};
+    for (int i = 0; letters[i]; ++i) EXPECT_EQ(middle_line_of_clef(letters[i]), levels[i]) << letters[i];
+}
+
+TEST(DriverLoop, HeaderReadAgain) {
+    ScoreState sc;
+    sc.source = split_lines(
+        "% a comment before everything\n"
+        "---\n"
+        "\\def\\hello{1}\n"
+        "% kept: inside the TeX block\n"
+        "---\n"
+        "3 -2 2 1 4 4 3 4\n"   // -2: two instruments with their staff counts
+
+        "% comment between numbers\n"
+        "0.5 -2 1 3 20 .1\n"
+        "Piano\r\n"
+        "% comment before a name\n"
+        "Oboe\n"
+        "btt\n"
+        "./out/ rest of line\n"
+        "c4 d e f /\n");
+    reread_header(sc);
+    EXPECT_TRUE(sc.type0tex);
+    EXPECT_EQ(sc.preamble_tex, (std::vector<std::string>{"\\def\\hello{1}", "% kept: inside the TeX block"}));
+    EXPECT_EQ(sc.nv, 3);
+    EXPECT_EQ(sc.noinst, 2);
+    EXPECT_EQ(sc.nstaves[1], 2);
+    EXPECT_EQ(sc.nstaves[2], 1);
+    EXPECT_EQ(sc.meternum, 4);
+    EXPECT_EQ(sc.meterden, 4);
+    EXPECT_EQ(sc.meternump, 3);
+    EXPECT_EQ(sc.meterdenp, 4);
+    EXPECT_FLOAT_EQ(sc.mtrnum0, 0.5f);
+    EXPECT_EQ(sc.keysig, -2);
+    EXPECT_EQ(sc.npages, 1);
+    EXPECT_EQ(sc.nsyst, 3);
+    EXPECT_EQ(sc.musicpts, 20);
+    EXPECT_FLOAT_EQ(sc.indentfrac, 0.1f);
+    EXPECT_EQ(sc.instnames[1], "Piano");
+    EXPECT_EQ(sc.instnames[2], "Oboe");
+    EXPECT_EQ(std::string(sc.cleflet.begin() + 1, sc.cleflet.begin() + 4), "btt");
+    EXPECT_EQ(std::string(sc.staffsep.begin() + 1, sc.staffsep.begin() + 4), "|&&");
+    EXPECT_EQ(sc.path, "./out/");
+    EXPECT_EQ(sc.lpath, 6);
+    EXPECT_EQ(sc.source[sc.nextline], "c4 d e f /");
+}
+
+TEST(DriverLoop, HeaderWithImplicitStaffCounts) {
+    ScoreState sc;
+    sc.source = split_lines("4 3 4 4 4 4 0 0 0 1 16 0\nA\nB\nC\nttbb\n./\n");
+    reread_header(sc);
+    EXPECT_FALSE(sc.type0tex);
+    EXPECT_EQ(sc.noinst, 3);
+    EXPECT_EQ(sc.nstaves[1], 2);
+    EXPECT_EQ(sc.nstaves[2], 1);
+    EXPECT_EQ(sc.nstaves[3], 1);
+    EXPECT_EQ(sc.path, "./");
+}
+
+TEST(DriverLoop, TimingOfTheFirstBar) {
+    struct Case { int num, den; float pickup; int beatlen, fullbar, pickuplen; };
+    const Case cases[] = {
+        {4, 4, 0.0f, 16, 64, 0},
+        {2, 2, 0.0f, 16, 64, 0},     // a 2/2 bar counts like 4/4
+        {3, 4, 1.0f, 16, 48, 16},
+        {6, 8, 1.5f, 8, 48, 12},
+        {2, 2, 0.5f, 16, 64, 16},
+    };
+    for (const Case& c : cases) {
+        auto st = std::make_unique<KorbState>();
+        st->score.meternum = c.num;
+        st->score.meterden = c.den;
+        st->score.mtrnum0 = c.pickup;
+        start_timing(*st);
+        EXPECT_EQ(st->score.beatlen, c.beatlen);
+        EXPECT_EQ(st->score.fullbarlen, c.fullbar);
+        EXPECT_EQ(st->score.pickuplen, c.pickuplen);
+        EXPECT_EQ(st->score.lenbar, c.pickuplen ? c.pickuplen : c.fullbar);
+        EXPECT_EQ(st->score.meternum, 0);   // consumed for the beams
+        EXPECT_EQ(st->out.mainlines.size(), c.pickuplen ? 1u : 0u);
+        if (c.pickuplen) {
+            EXPECT_EQ(st->out.mainlines[0], R"(\advance\barno by -1)");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korb

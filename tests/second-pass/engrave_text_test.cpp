@@ -1,0 +1,95 @@
+// The output line buffer and the pitch text that every note writer uses.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "common/console.hpp"
+#include "second-pass/engrave/output_text.hpp"
+#include "second-pass/engrave/pitch_text.hpp"
+
+namespace korb {
+namespace {
+
+TEST(EngraveOutputLine, PiecesThatWouldPassColumn72StartANewLine) {
+    OutputText out;
+    out.outline = std::string(70, 'x');
+    out.appendout("\\qu c");
+    ASSERT_EQ(out.mainlines.size(), 1u);
+    EXPECT_EQ(out.mainlines[0], std::string(70, 'x') + "%");
+    EXPECT_EQ(out.outline, "\\qu c");
+
+    out.outline = std::string(67, 'y');
+    out.appendout("\\qu c");   // exactly column 72 still fits
+    EXPECT_EQ(out.mainlines.size(), 1u);
+    EXPECT_EQ(out.outlen(), 72);
+}
+
+TEST(EngraveOutputLine, ALongPieceIsNeverSplit) {
+    OutputText out;
+    out.outline = "\\NOTes";
+    std::string piece(75, 'z');
+    out.appendout(piece);
+    ASSERT_EQ(out.mainlines.size(), 1u);
+    EXPECT_EQ(out.mainlines[0], "\\NOTes%");
+    EXPECT_EQ(out.outline, piece);
+    out.flushout();
+    EXPECT_EQ(out.mainlines.back(), piece + "%");
+    EXPECT_EQ(out.outlen(), 0);
+    out.flushout();   // nothing left: no empty line
+    EXPECT_EQ(out.mainlines.size(), 2u);
+}
+
+struct PitchCase {
+    int lev, mid, octave_before;
+    const char* text;
+    int octave_after;
+};
+
+TEST(EngravePitchText, LettersAndOctaveMarks) {
+    const PitchCase cases[] = {
+        {29, 35, 0, "c", 0},          // c of octave 4 in the voice's octave
+        {31, 35, 0, "e", 0},
+        {33, 35, 0, "g", 0},
+        {35, 35, 0, "{'b}", 1},      // a and b already count in the next octave
+        {36, 35, 0, "{'c}", 1},       // one octave up
+        {43, 35, 0, "{''c}", 2},
+        {22, 35, 0, "{`c}", -1},      // one octave down
+        {36, 35, 1, "c", 1},          // the octave state already there
+        {15, 35, 1, "{```c}", -2},
+        {22, 23, -2, "{'C}", -1},     // bass staff: upper case
+        {16, 23, -2, "D", -2},
+    };
+    for (const auto& c : cases) {
+        int octave = c.octave_before;
+        EXPECT_EQ(notefq(c.lev, c.mid, octave), c.text) << c.lev;
+        EXPECT_EQ(octave, c.octave_after) << c.lev;
+    }
+}
+
+TEST(EngravePitchText, OneLetterGetsABlankBeforeIt) {
+    EXPECT_EQ(blank_prefixed("c"), " c");
+    EXPECT_EQ(blank_prefixed("{'c}"), "{'c}");
+    int octave = 0;
+    EXPECT_EQ(note_pitch(29, 35, octave), " c");
+    EXPECT_EQ(octave_reset(23), -2);
+    EXPECT_EQ(octave_reset(35), 0);
+}
+
+TEST(EngravePitchText, UpcaseqRefusesWhatIsNoPitchLetter) {
+    EXPECT_EQ(upcaseq('a'), 'A');
+    EXPECT_EQ(upcaseq('g'), 'G');
+    std::istringstream in;
+    std::ostringstream out;
+    kor::ConsoleRedirect redirect(in, out);
+    try {
+        upcaseq('h');
+        FAIL() << "no stop";
+    } catch (const kor::RunStop& stop) {
+        EXPECT_EQ(stop.status, kor::exit_plain);
+    }
+    EXPECT_EQ(out.str(),
+              " Warning, upcaseq was called with improper argument: h\nStop - Program terminated.\n");
+}
+
+}  // namespace
+}  // namespace korb
