@@ -1,5 +1,6 @@
 #include "first-pass/measure_bar.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 

@@ -36,9 +36,9 @@ struct SpacingLaw {
 class Cutter {
 public:
     Cutter(const LayoutInput& lay, const HeaderValues& hdr) : lay_(lay), hdr_(hdr) {
-        // Running sums of the natural widths, kept in double so that long
-        // scores keep their ties exact: cum_[b] = W(1) + ... + W(b).
-        cum_.assign(lay.nbars + 1, 0.0);
+        // Running sums of the natural widths in single precision, so that the
+        // cut falls where the widths say: cum_[b] = W(1) + ... + W(b).
+        cum_.assign(lay.nbars + 1, 0.0f);
         for (int b = 1; b <= lay.nbars; ++b) cum_[b] = cum_[b - 1] + lay.bar(b).width;
         breaks_ = lay.linebreaks;
         breaks_.push_back(LineBreak{lay.nbars + 1, hdr.nsyst + 1});
@@ -51,10 +51,10 @@ public:
     kor::SystemRecord next_system(int k);
 
 private:
-    double cum(int b) const { return cum_[std::clamp(b, 0, lay_.nbars)]; }
+    float cum(int b) const { return cum_[std::clamp(b, 0, lay_.nbars)]; }
     bool starts_movement(int k) const { return k > 1 && movement_[k] >= 0.0f; }
-    double target_width(int k, int f, float r);
-    int last_bar(int k, int f, double target) const;
+    float target_width(int k, int f, float r);
+    int last_bar(int k, int f, float target) const;
     float fixed_space(int k, const SystemSpan& sys, float& bar_units);
     float min_space(const SystemSpan& sys);
     StepSummary steps_of(const SystemSpan& sys) const;
@@ -63,7 +63,7 @@ private:
 
     const LayoutInput& lay_;
     const HeaderValues& hdr_;
-    std::vector<double> cum_;
+    std::vector<float> cum_;
     std::vector<LineBreak> breaks_;   // forced line breaks with the end entry
     std::size_t nextbreak_ = 1;
     std::vector<float> movement_;     // per system: indentation of a movement, -1 = none
@@ -74,25 +74,25 @@ private:
 };
 
 // The share of the width to the next forced break that falls to system k.
-double Cutter::target_width(int k, int f, float r) {
+float Cutter::target_width(int k, int f, float r) {
     while (breaks_[nextbreak_].system <= k && nextbreak_ + 1 < breaks_.size()) ++nextbreak_;
     const LineBreak& next = breaks_[nextbreak_];
-    double span = cum(next.bar - 1) - cum(f - 1);
-    if (k == 1) return cum(next.bar - 1) / (next.system - r - 1.0) * (1.0 - r);
-    if (starts_movement(k)) return span / (next.system - k - r) * (1.0 - r);
+    float span = cum(next.bar - 1) - cum(f - 1);
+    if (k == 1) return cum(next.bar - 1) / (next.system - r - 1.0f) * (1.0f - r);
+    if (starts_movement(k)) return span / (next.system - k - r) * (1.0f - r);
     return span / (next.system - k);
 }
 
 // Adds bars while the system comes closer to the target; on equal distance
 // the shorter system wins. Each later system keeps at least one bar, and the
 // last system takes all that are left.
-int Cutter::last_bar(int k, int f, double target) const {
+int Cutter::last_bar(int k, int f, float target) const {
     if (k == hdr_.nsyst) return lay_.nbars;
     int limit = lay_.nbars - (hdr_.nsyst - k);
     int last = f;
-    double best = std::fabs(target - lay_.bar(f).width);
+    float best = std::fabs(target - lay_.bar(f).width);
     for (int b = f + 1; b <= limit; ++b) {
-        double dist = std::fabs(target - (cum(b) - cum(f - 1)));
+        float dist = std::fabs(target - (cum(b) - cum(f - 1)));
         if (dist >= best) break;
         best = dist;
         last = b;
@@ -187,7 +187,7 @@ kor::SystemRecord Cutter::next_system(int k) {
     sys.indent = k == 1 ? hdr_.indentfrac : movement ? movement_[k] : 0.0f;
     sys.last = last_bar(k, sys.first, target_width(k, sys.first, sys.indent));
     lastbar_ = sys.last;
-    sys.natural = static_cast<float>(cum(sys.last) - cum(sys.first - 1));
+    sys.natural = cum(sys.last) - cum(sys.first - 1);
     int nb = sys.last - sys.first + 1;
 
     float keyunits = 0.0f;

@@ -125,11 +125,10 @@ void trailing_space(KorbState& st) {
             if (ivx < 1 || ivx > maxvoices) continue;
             const int last = st.grid.nlast[ivx];
             if (last < 1 || last > maxnotes || !kor::btest(nr.nflag3[ivx][last], 18)) continue;
-            int& used = sc.nbarendshift[ivx];
+            // Once the block is read, nushift counts the entries taken so far.
+            int& used = nr.nushift[ivx];
+            if (used + 1 > maxushifts) kor::plain_stop("A user space at the bar end has no width stored");
             used += 1;
-            if (used > nr.nushift[ivx] || used > maxushifts) {
-                kor::plain_stop("A user space at the bar end has no width stored");
-            }
             widest = std::max(widest, nr.ushift[ivx][used]);
         }
     }
@@ -145,7 +144,9 @@ void run_blocks(KorbState& st) {
         start_block(st);
         read_block(st);
         if (sc.eoi) return;
-        sc.nbarendshift.fill(0);
+        // From here on the user shifts and shifted dots of each voice are taken in order.
+        st.notes.nushift.fill(0);
+        st.bar.dotptr.fill(0);
         if (sc.ibarcnt == 0) write_title_block(sc, st.out);
         const int nbars = st.notes.blockbar;
         if (nbars > maxbars) kor::plain_stop("A block holds more bars than the tables");

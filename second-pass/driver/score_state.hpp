@@ -90,7 +90,6 @@ struct ScoreState {
     bool eoi = false;          // the input has ended
     int progresscol = 81;      // column of the console progress line
     std::string progressline;  // the part of the progress line not yet ended
-    std::array<int, 8> nbarendshift{};   // per voice: bar-end user spaces used in this block
     float mbrestwidth = 0.0f;  // extra width of a multibar rest at a system start (bar engraving reads)
     int ibar = 0;              // the bar being started, within the block
 

@@ -276,7 +276,7 @@ void system_break(KorbState& st) {
         return;
     }
     consume_meter(st);
-    if (sc.movement.pending || sc.meterdenp == 0) {
+    if (sc.movement.pending || sc.meterdenp <= 0) {
         if (!sc.movement.pending) write_meter(out, sc.meternump, sc.meterdenp);
         out.line("\\alaligne");
         return;

@@ -228,14 +228,14 @@ TEST(Xtuplets, SuppressedNumberOfABeamedXtuplet) {
 
 TEST(Xtuplets, OneNoteBeamOfAnXtupletIsWrittenUnbeamed) {
     TestBar bar(2, 4);
-    beamed(bar, {{30, 16}}, 'u', {0});
+    beamed(bar, {{30, 8}}, 'u', {1});
     bar.st->space.xtvoice[1] = true;
     bar.st->space.xtn[1] = 2;
     bar.flag2(1, 1, 31);   // number suppressed
     EXPECT_EQ(korb::write_beam_start(*bar.st, 1, 1, 1), "");
     EXPECT_EQ(bar.beams().beamstate, 4);
     bar.beams().joined = true;
-    EXPECT_EQ(korb::write_beam_end(*bar.st, 1, 1, 1, 1), R"(\qu d)");
+    EXPECT_EQ(korb::write_beam_end(*bar.st, 1, 1, 1, 1), R"(\cu d)");
     EXPECT_EQ(bar.beams().beamstate, 0);
 }
 

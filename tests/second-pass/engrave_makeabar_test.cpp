@@ -39,6 +39,7 @@ TEST(EngraveMakeabar, FourQuartersOnOneStaff) {
     BarScore score({1});
     score.voice(1, cdef);
     EXPECT_EQ(score.engrave(), Lines{"\\NOTes\\qu c\\qu d\\qu e\\qu f\\en%"});
+    EXPECT_EQ(score.st().bar.lastdur[1], 16);   // kept for the next block
 }
 
 TEST(EngraveMakeabar, StaffSeparators) {
