@@ -10,6 +10,7 @@ namespace {
 
 // Digits of a count written "in as many digits as it has", at least one.
 int digit_count(float logarg) {
+    if (!(logarg >= 1.0f)) return 1;
     int d = static_cast<int>(std::log10(logarg)) + 1;
     return d < 1 ? 1 : d;
 }

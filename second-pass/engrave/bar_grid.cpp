@@ -23,9 +23,13 @@ struct VoiceOrder {
 
 VoiceOrder voice_order(const KorbState& st) {
     VoiceOrder order;
+    if (st.score.nv < 1 || st.score.nv > maxstaves) kor::error_stop("Number of staves out of range in bar grid");
     for (int iv = 1; iv <= st.score.nv; ++iv)
-        for (int kv = 1; kv <= st.notes.nvmx[iv]; ++kv)
-            if (order.count < gridvoices) order.ivx[++order.count] = st.notes.ivmx[iv][kv];
+        for (int kv = 1; kv <= st.notes.nvmx[iv] && kv <= 2; ++kv) {
+            int ivx = st.notes.ivmx[iv][kv];
+            if (ivx < 1 || ivx > gridvoices) kor::error_stop("Voice number out of range in bar grid");
+            if (order.count < gridvoices) order.ivx[++order.count] = ivx;
+        }
     return order;
 }
 

@@ -85,7 +85,7 @@ private:
         // they fill the ask and asx lists and the staves' clef offsets.
         if (s > 1 && first_ivx(s) == 1) midbar_lines(s);
         for (int iv = 1; iv <= st_.score.nv; ++iv)
-            for (int kv = 1; kv <= n_.nvmx[iv]; ++kv) voice_in_segment(s, iv, n_.ivmx[iv][kv]);
+            for (int kv = 1; kv <= n_.nvmx[iv] && kv <= 2; ++kv) voice_in_segment(s, iv, n_.ivmx[iv][kv]);
         out_.appendout("\\en");
         out_.flushout();
     }
@@ -193,6 +193,8 @@ private:
         // Grace group before the note, and its slur end: dograce.
         if (kor::btest(n_.ornword[ivx][ip], 24)) slur_to_grace(iv, ivx, ip, mid);
         // Dynamics (bit 26 of nflag3): dynamics writer.
+        // In the xtuplet-start mode of the spacing corrections the heads are
+        // drawn for 32 (a negative duration word) or 16 instead.
         if (kor::btest(f1(ivx, ip), 10)) write_chord_notes(st_, iv, ivx, ip, n_.notedur[ivx][ip]);
         ornaments(ivx, ip);
         accidental(ivx, ip, mid);

@@ -172,7 +172,7 @@ void page_numbers(KorbState& st) {
     int p = 0, digits = 0;
     char c;
     for (c = next_char(st); is_digit(c); c = next_char(st)) {
-        p = p * 10 + (c - '0');
+        if (p < 100000) p = p * 10 + (c - '0');   // no page has more digits
         digits += 1;
     }
     bool formb = (c == 'l' && (p == 0 || p % 2 == 1)) || (c == 'r' && p > 0 && p % 2 == 0);

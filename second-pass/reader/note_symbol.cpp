@@ -168,7 +168,8 @@ void read_multibar(KorbState& st, NoteReading& r, char& c) {
     r.mbrest = true;
     nr.mbrestbar = nr.blockbar + 1;
     int bars = 0;
-    for (c = next_char(st); is_digit(c); c = next_char(st)) bars = bars * 10 + (c - '0');
+    for (c = next_char(st); is_digit(c); c = next_char(st))
+        if (bars < 100000) bars = bars * 10 + (c - '0');
     nr.mbrestlen = bars;
 }
 

@@ -26,7 +26,7 @@ int column_integer(const ReaderState& rd, int from, int to) {
     for (int col = from; col <= to; ++col) {
         char c = char_at(rd, col);
         if (c == '-') negative = true;
-        if (is_digit(c)) value = value * 10 + (c - '0');
+        if (is_digit(c) && value < 100000) value = value * 10 + (c - '0');
     }
     return negative ? -value : value;
 }

@@ -257,6 +257,9 @@ void begin_block(KorbState& st) {
     }
     for (int ivx = 1; ivx <= maxvoices; ++ivx) reset_voice(nr, ivx);
     st.slurs.npendslur = 0;
+    // the bars are counted from the block's first bar: the pickup only in the first block
+    ScoreState& sc = st.score;
+    sc.lenbar = sc.firstblock && sc.pickuplen > 0 ? sc.pickuplen : sc.fullbarlen;
 }
 
 void count_bar(KorbState& st, int ivx, int dur) {

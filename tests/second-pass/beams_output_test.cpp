@@ -113,6 +113,23 @@ TEST(BeamStart, UserHeightAndExtraLines) {
     EXPECT_EQ(korb::write_beam_start(*extra.st, 1, 1, 1), R"(\ibbbu1f0\tbbbu1\tbbu1)");
 }
 
+TEST(BeamStart, ForcedBeamMovedPastItsNotesTurnsItsEnd) {
+    // A bracketed beam pushed through its notes by the user's height: the start is
+    // shifted aside and the end, on the far side of the beam, points the other way.
+    struct Case { int pitch; char dir; int height; std::vector<std::string> text; };
+    const Case cases[] = {
+        {30, 'u', 20, {R"(\loff{\ibu1{`a}0})", R"(\qb1{'d})", R"(\tbl1\qb1d)"}},
+        {40, 'l', 40, {R"(\roff{\ibl1{'''c}0})", R"(\qb1{``g})", R"(\tbu1\qb1g)"}},
+    };
+    for (const Case& c : cases) {
+        TestBar bar(2, 4);
+        beamed(bar, std::vector<Note>(2, Note{c.pitch, 8}), c.dir, {1, 1});
+        for (int ip = 1; ip <= 2; ++ip) bar.notes().nflag1[1][ip] = kor::ibset(bar.notes().nflag1[1][ip], 30);
+        kor::setbits(bar.notes().nflag1[1][1], 6, 11, c.height);
+        EXPECT_EQ(write_beam(bar), c.text) << c.dir;
+    }
+}
+
 TEST(BeamNotes, LinesChangeBetweenNotes) {
     struct Case {
         const char* what;
@@ -204,6 +221,16 @@ TEST(Xtuplets, NumberOverABeamedTriplet) {
     bar.st->space.xtvoice[1] = true;
     bar.st->space.xtn[1] = 3;
     EXPECT_EQ(korb::write_beam_start(*bar.st, 1, 1, 1), R"(\xnum{1.00}{`g}3\ibu1{'d}0)");
+    EXPECT_FLOAT_EQ(bar.beams().geo[1].xtmid, 1.0f);
+}
+
+TEST(Xtuplets, NumberOfAnXtupletThatStartsInsideABeam) {
+    // An eighth, then three sixteenth-triplets in an eighth, all under one beam.
+    TestBar bar(2, 4);
+    beamed(bar, {{30, 8}, {30, 0}, {30, 0}, {30, 8}}, 'u', {1, 2, 2, 2});
+    bar.st->space.xtn[1] = 3;
+    EXPECT_EQ(write_beam(bar), (std::vector<std::string>{R"(\ibu1d0)", R"(\qb1d)", R"(\xnum{1.00}{`g}3\nbbu1\qb1{'d})",
+                                                         R"(\qb1d)", R"(\tbu1\qb1d)"}));
     EXPECT_FLOAT_EQ(bar.beams().geo[1].xtmid, 1.0f);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bits.hpp"
 #include "common/console.hpp"
 #include "second-pass/driver/block_loop.hpp"
 #include "second-pass/driver/header_reread.hpp"
@@ -61,6 +62,25 @@ TEST(DriverLoop, ClefLettersGiveMiddleLines) {
     const char* letters = "0t1s2m3a4n5r6b";
     const int levels[] = {35, 35, 33, 33, 31, 31, 29, 29, 27, 27, 25, 25, 23, 23};
     for (int i = 0; letters[i]; ++i) EXPECT_EQ(middle_line_of_clef(letters[i]), levels[i]) << letters[i];
+}
+
+TEST(DriverLoop, UserSpaceAtTheBarEndBecomesAHardSpace) {
+    auto st = std::make_unique<KorbState>();
+    NoteRecords& nr = st->notes;
+    st->score.nv = 2;
+    nr.nvmx = {0, 1, 1};
+    st->grid.nlast[1] = 4;
+    st->grid.nlast[2] = 2;
+    nr.nflag3[1][4] = kor::ibset(0, 18);
+    nr.nflag3[2][2] = kor::ibset(0, 18);
+    nr.ushift[1] = {0.0f, 1.0f, 2.5f};   // the first entry was another voice's shift before
+    nr.nushift[1] = 1;
+    nr.ushift[2][1] = 3.5f;
+    trailing_space(*st);
+    EXPECT_EQ(st->out.mainlines, std::vector<std::string>{R"(\hardspace{  3.5pt}%)"});
+    EXPECT_FLOAT_EQ(st->score.sysfixed, -3.5f);   // taken off the fixed widths
+    EXPECT_EQ(nr.nushift[1], 2);
+    EXPECT_EQ(nr.nushift[2], 1);
 }
 
 TEST(DriverLoop, HeaderReadAgain) {

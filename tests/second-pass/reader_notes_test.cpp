@@ -114,6 +114,19 @@ TEST(ReaderBars, PickupBarInTheFirstBlockOfEveryLine) {
     EXPECT_EQ(r.nr().barend[2][2], 5);
 }
 
+TEST(ReaderBars, BlockAfterAPickupBlockCountsFullBars) {
+    Reader r("d4 /\ng4 a b | c d e /\n", 1, 16);
+    r.st->score.pickuplen = 16;
+    r.st->score.fullbarlen = 48;
+    ASSERT_TRUE(r.block());
+    EXPECT_EQ(r.nr().blockbar, 1);
+    r.st->score.lenbar = 16;      // the pickup bar was engraved last
+    r.st->score.pickuplen = 0;
+    ASSERT_TRUE(r.block());
+    EXPECT_EQ(r.nr().blockbar, 2);
+    EXPECT_EQ(r.nr().barend[1][1], 3);
+}
+
 TEST(ReaderXtuplets, OnlyTheLastNoteCarriesTheValue) {
     Reader r("c8x3 d e f8 g a b c d e /\n");
     ASSERT_TRUE(r.block()) << r.console.str();
