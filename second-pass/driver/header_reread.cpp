@@ -56,7 +56,7 @@ private:
 };
 
 // Copies the type 0 TeX block that follows an opening "---" line.
-void read_type0_block(HeaderCursor& cur, ScoreState& st) {
+void read_type0_block(ScoreState& st) {
     st.type0tex = true;
     for (;;) {
         if (st.nextline >= static_cast<int>(st.source.size())) {
@@ -66,7 +66,6 @@ void read_type0_block(HeaderCursor& cur, ScoreState& st) {
         if (l.rfind("---", 0) == 0) break;
         st.preamble_tex.push_back(l.substr(0, 128));
     }
-    (void)cur;
 }
 
 void read_staff_counts(HeaderCursor& cur, ScoreState& st) {
@@ -133,7 +132,7 @@ void reread_header(ScoreState& st) {
     HeaderCursor cur(st);
     const std::string first = cur.next_line();
     if (first.rfind("---", 0) == 0) {
-        read_type0_block(cur, st);
+        read_type0_block(st);
     } else {
         cur.start_numbers_at(first);
     }

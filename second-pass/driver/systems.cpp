@@ -102,7 +102,6 @@ void movement_start(KorbState& st) {
     const std::string codes = "Ddrb";
     const std::size_t at = codes.find(sc.endbarcode);
     int code = at == std::string::npos ? -1 : static_cast<int>(at);
-    const char letter = sc.endbarcode;
     sc.endbarcode = 'E';
     if (kor::btest(sc.barflags, 8)) {
         code = 1;
@@ -111,7 +110,6 @@ void movement_start(KorbState& st) {
     }
     if (code == -1) {
         kor::console().line("");
-        (void)letter;
         kor::error_stop("Illegal end symbol before \"/\"");
     }
     const MovementBreak& mv = sc.movement;

@@ -22,7 +22,7 @@ void after_graces(KorbState& st) {
     bool opened = false;
     int passed = 0;
     for (int iv = 1; iv <= st.score.nv; ++iv) {
-        for (int kv = 1; kv <= n.nvmx[iv]; ++kv) {
+        for (int kv = 1; kv <= n.nvmx[iv] && kv <= 2; ++kv) {
             int ivx = n.ivmx[iv][kv];
             int last = st.grid.nlast[ivx];
             if (last < 1 || !kor::btest(n.nflag1[ivx][last], 31)) continue;
@@ -60,7 +60,7 @@ void centred_rests(KorbState& st) {
     out.appendout("\\def\\atnextbar{\\znotes");
     for (int iv = 1; iv <= st.score.nv; ++iv) {
         std::string rests;
-        for (int kv = 1; kv <= n.nvmx[iv]; ++kv) {
+        for (int kv = 1; kv <= n.nvmx[iv] && kv <= 2; ++kv) {
             int ivx = n.ivmx[iv][kv];
             if (!b.centred[ivx]) continue;
             if (rests.empty()) rests = "\\centerbar{";

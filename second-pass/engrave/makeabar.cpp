@@ -393,7 +393,7 @@ std::string staff_separator(const KorbState& st, int iv) {
 int staff_of_voice(const KorbState& st, int ivx) {
     const NoteRecords& n = st.notes;
     for (int iv = 1; iv <= st.score.nv; ++iv)
-        for (int kv = 1; kv <= n.nvmx[iv]; ++kv)
+        for (int kv = 1; kv <= n.nvmx[iv] && kv <= 2; ++kv)
             if (n.ivmx[iv][kv] == ivx) return iv;
     kor::console().line("Trouble finding iv!, ivx,nvmx,ivmx:" + kor::free_int(ivx) + kor::free_int(n.nvmx[1]) +
                         kor::free_int(n.nvmx[2]));

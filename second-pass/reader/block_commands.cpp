@@ -41,7 +41,7 @@ int signed_count(KorbState& st, char sign) {
 // "h" and "l": a page dimension (skipped here), or a header line on the next input line.
 void header_line(KorbState& st, char letter) {
     ReaderState& rd = st.notes.rd;
-    BlockCommands& cmd = st.notes.cmd;
+    BlockCommands& cmd = st.cmds;
     char c = char_at(rd, rd.icol + 1);
     if (is_digit(c) || c == '.') {
         skip_to_blank(st);
@@ -140,8 +140,8 @@ void repeat_bar(KorbState& st) {
         }
         setbit(word, bit);
         if (c != 'l') {
-            nr.cmd.endbarletter = c;
-            nr.cmd.endbarcheck = true;
+            st.cmds.endbarletter = c;
+            st.cmds.endbarcheck = true;
         }
     }
 }
@@ -210,7 +210,7 @@ void titles(KorbState& st) {
 }
 
 void options(KorbState& st) {
-    BlockCommands& cmd = st.notes.cmd;
+    BlockCommands& cmd = st.cmds;
     ScoreState& sc = st.score;
     ReaderState& rd = st.notes.rd;
     for (char c = next_char(st); c != ' '; c = next_char(st)) {
@@ -237,7 +237,7 @@ void options(KorbState& st) {
 // "K": a transposition (first number not 0) or a key change at the next note.
 void key_or_transpose(KorbState& st) {
     NoteRecords& nr = st.notes;
-    BlockCommands& cmd = nr.cmd;
+    BlockCommands& cmd = st.cmds;
     ScoreState& sc = st.score;
     char sign1 = next_char(st);
     next_char(st);
@@ -270,7 +270,7 @@ int clef_code(char c) {
 int middle_line(int code) { return 35 - 2 * code; }
 
 void keep_header_instruments(KorbState& st) {
-    BlockCommands& cmd = st.notes.cmd;
+    BlockCommands& cmd = st.cmds;
     ScoreState& sc = st.score;
     if (cmd.origsaved) return;
     cmd.origsaved = true;
@@ -288,7 +288,7 @@ void keep_header_instruments(KorbState& st) {
 void new_instruments(KorbState& st) {
     ScoreState& sc = st.score;
     NoteRecords& nr = st.notes;
-    BlockCommands& cmd = nr.cmd;
+    BlockCommands& cmd = st.cmds;
     keep_header_instruments(st);
     int oldnv = sc.nv;
     int count = next_char(st) - '0';
@@ -424,7 +424,7 @@ void read_block_command(KorbState& st, char first) {
         case 'C': clef_change(st); break;
         case 'R': repeat_bar(st); break;
         case 'V': volta(st); break;
-        case 'B': nr.cmd.midlineflag = !nr.cmd.midlineflag; break;
+        case 'B': st.cmds.midlineflag = !st.cmds.midlineflag; break;
         case 'P': page_numbers(st); break;
         case 'T': titles(st); break;
         case 'A': options(st); break;

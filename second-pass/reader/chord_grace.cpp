@@ -17,7 +17,7 @@ int staffvoice(const KorbState& st) { return st.notes.rd.ivx <= st.score.nv ? 1 
 
 int level_of(KorbState& st, char letter, int octave, int octshift) {
     ReaderState& rd = st.notes.rd;
-    int transpose = st.notes.cmd.transpose;
+    int transpose = st.cmds.transpose;
     if (octave > 0) {
         rd.prevlev = pitch_level(letter, octave + octshift, transpose);
     } else {

@@ -41,6 +41,7 @@ inline constexpr char ornament_letters[] = "stmgx+Tupf._)e:XXX>^";
 
 // What the block-level commands leave for the output and that has no home in the score
 // state (titles, movement breaks, interstaff factors and the end-of-block bar line live there).
+// It lives in KorbState::cmds; consumers clear what they use up (headerpending).
 struct BlockCommands {
     // "h": header text at the top staff
     bool headerpending = false;
@@ -236,6 +237,8 @@ struct NoteRecords {
 
     // ---- The reader's own state and what the block-level commands leave ------------
     ReaderState rd;
+    // A copy of KorbState::cmds, where the block-level commands write, refreshed after
+    // every symbol read; read it there (st.cmds), this copy goes away.
     BlockCommands cmd;
 };
 

@@ -48,7 +48,7 @@ void fill_pending_slurs(KorbState& st, int level) {
 // The pitch of a note: an explicit octave, or the letter nearest the previous note.
 int note_level(KorbState& st, char letter, bool hasoctave, int octave, int octshift) {
     ReaderState& rd = st.notes.rd;
-    int transpose = st.notes.cmd.transpose;
+    int transpose = st.cmds.transpose;
     if (hasoctave) {
         rd.prevlev = pitch_level(letter, octave + octshift, transpose);
     } else {

@@ -172,7 +172,7 @@ void cautionary(NoteRecords& nr) {
 
 // "R" with end letters watches whether the voice line ends right after it.
 void watch_end_bar(KorbState& st, char first) {
-    BlockCommands& cmd = st.notes.cmd;
+    BlockCommands& cmd = st.cmds;
     if (!cmd.endbarcheck) return;
     cmd.endbarcheck = false;
     cmd.endbaratlineend = first == '/';
@@ -292,6 +292,7 @@ void read_symbol(KorbState& st, bool& reading) {
     }
     watch_end_bar(st, c);
     dispatch(st, c, reading);
+    st.notes.cmd = st.cmds;
 }
 
 }  // namespace korb

@@ -122,6 +122,50 @@ TEST(WholeRun, SystemsAndPages) {
     EXPECT_EQ(count(tex, R"(\Endpiece)"), 1);
 }
 
+// The lines that follow a bar-count comment, up to the bar's first note group.
+std::vector<std::string> bar_start_lines(const std::vector<std::string>& tex, int bar) {
+    std::vector<std::string> out;
+    int i = find(tex, "% Bar count " + std::to_string(bar));
+    if (i < 0) return out;
+    for (++i; i < static_cast<int>(tex.size()) && tex[i].rfind(R"(\NOTes)", 0) != 0; ++i) out.push_back(tex[i]);
+    return out;
+}
+
+TEST(WholeRun, BarLinesRepeatsVoltasMeterAndKeyInOneSystem) {
+    kortest::ScratchDir dir;
+    const std::string score =
+        "2 2 4 4 4 4 0 1 1 1 20 0.0\nPiano\nFlute\nbt\n./\n"
+        "Ti\nViolin\nTt\nSonata\nTc\nBach\n"
+        "Rl c43 d e f Rr /\nc45 d e f /\n"
+        "V1 c4 d e f /\nc4 d e f /\n"
+        "Vx c4 d e f Rd /\nc4 d e f /\n"
+        "m3434 c4 d e /\nc4 d e /\n"
+        "K+0+2 c4 d e Rb /\nc4 d e /\n";
+    const auto run = both_passes("marks", score);
+    EXPECT_EQ(run.status, 0) << run.output;
+    const auto tex = lines_of(read_file("marks.tex"));
+    EXPECT_GE(find(tex, R"(\generalsignature{ 1}%)"), 0);
+    const int titles = find(tex, R"(\startmuflex\startpiece\addspace\afterruleskip%)") + 1;
+    ASSERT_GT(titles, 0);
+    EXPECT_EQ(tex[titles].rfind(R"(\znotes&\zcharnote{)", 0), 0u) << tex[titles];
+    EXPECT_NE(tex[titles].find(R"({\titles{)"), std::string::npos) << tex[titles];
+    EXPECT_NE(tex[titles].find(R"(}{Violin}{)"), std::string::npos) << tex[titles];
+    EXPECT_EQ(tex[titles + 1].rfind("{Sonata}{", 0), 0u) << tex[titles + 1];
+    EXPECT_NE(tex[titles + 1].find("}{Bach}{"), std::string::npos) << tex[titles + 1];
+    using L = std::vector<std::string>;
+    const auto b1 = bar_start_lines(tex, 1);
+    ASSERT_FALSE(b1.empty());
+    EXPECT_EQ(b1.back(), R"(\advance\barno-1\leftrepeat)");   // after the system's macros
+    EXPECT_EQ(bar_start_lines(tex, 2), (L{R"(\setrightrepeat)", R"(\Setvolta1%)", R"(\xbar)"}));
+    EXPECT_EQ(bar_start_lines(tex, 3), (L{R"(\endvolta)", R"(\xbar)"}));
+    EXPECT_EQ(bar_start_lines(tex, 4),
+              (L{R"(\setdoublebar)", R"(\generalmeter{\meterfrac{3}{4}}%)", R"(\newtimes0%)"}));
+    EXPECT_EQ(bar_start_lines(tex, 5), (L{R"(\xbar\addspace{-\afterruleskip}\generalsignature{2}%)",
+                                          R"(\zchangecontext\addspace{-.5\afterruleskip}%)"}));
+    EXPECT_EQ(count(tex, R"(\endpiece)"), 1);   // the "Rb" that ends the last block
+    EXPECT_EQ(count(tex, R"(\Endpiece)"), 0);
+}
+
 TEST(WholeRun, NoResultAfterAnAbnormalEnd) {
     kortest::ScratchDir dir;
     both_passes("song", header("1 1 4 4 4 4 0 0 1 1 20 0.0") + "c44 d e f /\n");

@@ -136,6 +136,7 @@ TEST(BeamNotes, LinesChangeBetweenNotes) {
         std::vector<Note> notes;
         std::vector<int> mult;
         std::vector<std::string> text;
+        bool doubledot = false;   // the first note has "dd"
     };
     const Case cases[] = {
         {"eighth, two sixteenths, eighth", {{30, 8}, {30, 4}, {30, 4}, {30, 8}}, {1, 2, 2, 1},
@@ -149,12 +150,12 @@ TEST(BeamNotes, LinesChangeBetweenNotes) {
          {R"(\ibu1d0)", R"(\qb1d)", R"(\nbbu1\qb1d)", R"(\nbbbu1\qb1d)", R"(\tbu1\qb1d)"}},
         {"32nd, sixteenth, eighth", {{30, 2}, {30, 4}, {30, 8}}, {3, 2, 1},
          {R"(\ibbbu1d0)", R"(\rbbbu1\qb1d)", R"(\tbbu1\qb1d)", R"(\tbu1\qb1d)"}},
-        {"double-dotted eighth", {{30, 14}, {30, 2}}, {1, 3}, {R"(\ibu1d0)", R"(\qbpp1d)", R"(\tbbbu1\tbbu1\tbu1\qb1d)"}},
+        {"double-dotted eighth", {{30, 14}, {30, 2}}, {1, 3}, {R"(\ibu1d0)", R"(\qbpp1d)", R"(\tbbbu1\tbbu1\tbu1\qb1d)"}, true},
     };
     for (const Case& c : cases) {
         TestBar bar(2, 4);
         beamed(bar, c.notes, 'u', c.mult);
-        if (std::string(c.what) == "double-dotted eighth") bar.flag2(1, 1, 3);
+        if (c.doubledot) bar.flag2(1, 1, 3);
         EXPECT_EQ(write_beam(bar), c.text) << c.what;
     }
 }

@@ -344,3 +344,25 @@ TEST(EngraveMakeabar, BeamedEighthsUseTheBeamWritersAndMoveToTheNextBeam) {
 
 }  // namespace
 }  // namespace korb
+
+namespace korb {
+namespace {
+
+TEST(EngraveMakeabar, SlurToAFollowingGraceGroupTakesTheHighestFreeNumber) {
+    for (bool after_bar : {false, true}) {   // grace group of kind "A" or "W"
+        BarScore score({1});
+        score.voice(1, cdef);
+        NoteRecords& n = score.notes();
+        setbit(n.ornword[1][1], 24);
+        if (after_bar) setbit(n.nflag1[1][1], 31);
+        score.st().slurs.slurmask = 0x100;   // number 8 is taken
+        Lines lines = score.engrave();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].rfind("\\NOTes\\islurd7c\\qu c\\qu d", 0), 0u) << lines[0];   // stem up: slur below
+        EXPECT_EQ(kor::getbits(n.nflag1[1][1], 4, 23), 7);
+        EXPECT_EQ(score.st().slurs.slurmask, after_bar ? 0x180 : 0x100);
+    }
+}
+
+}  // namespace
+}  // namespace korb

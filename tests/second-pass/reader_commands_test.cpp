@@ -94,7 +94,7 @@ TEST(ReaderHeaders, HeaderAndTitleLines) {
     Reader r("h-3\nAllegro\nl\nsecond line\nTt+2\nThe Title\nTc\nThe Composer\nTi\nViolin\n"
              "c0 /\n");
     ASSERT_TRUE(r.block()) << r.console.str();
-    auto& cmd = r.nr().cmd;
+    auto& cmd = r.st->cmds;
     EXPECT_TRUE(cmd.headerpending);
     EXPECT_EQ(cmd.headertext, "Allegro" + std::string(73, ' '));   // 80 columns
     EXPECT_EQ(cmd.headeroffset, -3);
@@ -114,7 +114,7 @@ TEST(ReaderHeaders, HeaderAndTitleLines) {
 TEST(ReaderHeaders, PageDimensionsAreSkipped) {
     Reader r("h740 l524p w6.5i S6P2 c0 /\n");
     ASSERT_TRUE(r.block()) << r.console.str();
-    EXPECT_FALSE(r.nr().cmd.headerpending);
+    EXPECT_FALSE(r.st->cmds.headerpending);
     EXPECT_EQ(r.nr().nn[1], 1);
 }
 
@@ -140,9 +140,10 @@ TEST(ReaderOptions, PageNumbersOptionsAndTheMiddleLine) {
               (std::vector<std::string>{"\\headline={\\ifodd\\pageno\\rhead\\else\\lhead\\fi}%",
                                         "\\def\\rhead{\\tempo\\hfil\\folio}\\def\\lhead{\\tempo\\folio\\hfil}%",
                                         "\\pageno3%", "\\relativeaccid%", "\\bigaccid%"}));
-    auto& cmd = r.nr().cmd;
+    auto& cmd = r.st->cmds;
     EXPECT_TRUE(cmd.autodotshift);
     EXPECT_FALSE(cmd.midlineflag);
+    EXPECT_FALSE(r.nr().cmd.midlineflag);   // the copy beside the note records follows
     EXPECT_FLOAT_EQ(r.st->score.interstaffreq, 1.5f);
     EXPECT_FLOAT_EQ(r.st->score.interstaffref, 2.0f);
 }
@@ -165,7 +166,7 @@ TEST(ReaderKeys, TranspositionThenKeyChanges) {
     r.st->score.keysig = 0;
     r.st->score.curkey = 1;
     ASSERT_TRUE(r.block()) << r.console.str();
-    auto& cmd = r.nr().cmd;
+    auto& cmd = r.st->cmds;
     EXPECT_EQ(cmd.transpose, 2);
     EXPECT_EQ(cmd.keyoffset, 1);
     ASSERT_TRUE(r.block());
