@@ -8,6 +8,7 @@
 #include "first-pass/layout.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,15 +28,20 @@ std::string basename_of(std::string typed) {
     return typed;
 }
 
-void start_up(KoraState& ks) {
+// The basename given on the command line, or else typed at the prompt.
+void start_up(KoraState& ks, const std::optional<std::string>& given) {
     kor::console().line("");
-    kor::console().line("This is kora, Version 1.43, 15 November 98");
+    kor::console().line(banner);
     kor::console().line("");
     write_error_file(0);
     ks.bars.iprogcol = 81;
-    kor::console().line("Please type a basename (<9 characters, no dots): ");
     std::string typed;
-    kor::console().readline(typed);
+    if (given) {
+        typed = *given;
+    } else {
+        kor::console().line("Please type a basename (<9 characters, no dots): ");
+        kor::console().readline(typed);
+    }
     ks.basename = basename_of(typed);
     const std::string name = ks.basename + ".kor";
     if (!open_source(ks.src, name)) kor::error_stop("Cannot open the input file \"" + name + "\"");
@@ -128,8 +134,8 @@ void end_of_run(KoraState& ks) {
     kor::console().line("Done with first pass.  Now run korb.");
 }
 
-void first_pass(KoraState& ks) {
-    start_up(ks);
+void first_pass(KoraState& ks, const std::optional<std::string>& given) {
+    start_up(ks, given);
     read_score_header(ks);
     for (;;) {
         ks.blk.start_block(ks.hdr.nv);
@@ -142,12 +148,12 @@ void first_pass(KoraState& ks) {
 
 }  // namespace
 
-int run_kora() {
+int run_kora(const std::optional<std::string>& basename) {
     try {
         ProgressConsole progress;
         auto ks = std::make_unique<KoraState>();
         ks->bars.progress = &progress;
-        first_pass(*ks);
+        first_pass(*ks, basename);
         return 0;
     } catch (const kor::RunStop& stop) {
         return stop.status;

@@ -33,8 +33,8 @@ float barline_width(KorbState& st, bool groupmark, std::array<bool, maxstaves + 
     const float hw = sc.headwidth;
     float width = 0.0f;
     for (int iv = 1; iv <= sc.nv; ++iv) {
-        for (int k = 1; k <= std::clamp(nr.nvmx[iv], 1, 2); ++k) {
-            const int ivx = k == 1 ? iv : nr.ivmx[iv][2];
+        for (int k = 1; k <= (sc.prevsecond[iv] != 0 ? 2 : 1); ++k) {
+            const int ivx = k == 1 ? iv : sc.prevsecond[iv];
             if (ivx < 1 || ivx > maxvoices) continue;
             float w = st.space.trail[ivx] * hw;
             if (sc.ibar > 1) st.bar.lastdur[ivx] = nr.notedur[ivx][last_note_of_previous_bar(nr, ivx, sc.ibar)];

@@ -63,6 +63,9 @@ void write_bar(KorbState& st, int ibar, int nbars) {
     group_beams(st, ibar);
     makeabar(st, ibar, ibar == nbars);
     trailing_space(st);
+    for (int iv = 1; iv <= sc.nv; ++iv) {
+        sc.prevsecond[iv] = st.notes.nvmx[iv] == 2 ? st.notes.ivmx[iv][2] : 0;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "second-pass/driver/score_state.hpp"
 #include "second-pass/engrave/bar_grid.hpp"
 #include "second-pass/engrave/bar_state.hpp"
+#include "second-pass/engrave/marks_state.hpp"
 #include "second-pass/engrave/output_text.hpp"
 #include "second-pass/engrave/spacing_state.hpp"
 #include "second-pass/reader/note_records.hpp"
@@ -22,6 +23,7 @@ struct KorbState {
     SpacingState space;   // extra space waiting for the end of the system
     BeamTables beams;     // the beams of the bar being engraved
     SlurState slurs;      // open slurs and ties, and the slur number pool
+    MarksState marks;     // pending arpeggios and the figure pointer
 };
 
 }  // namespace korb

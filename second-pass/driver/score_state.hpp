@@ -137,6 +137,8 @@ struct ScoreState {
     int barflags = 0;          // nflag2 of voice 1's first note, end letter merged
     bool keychange = false;    // bit 28 of nflag1 of voice 1's first note
     bool leftdeferred = false; // a left repeat on a system start, written after the break
+    // The voices the previous bar left on each staff: its second voice, 0 = none.
+    std::array<int, 8> prevsecond{};
 
     // --- Pending values set by the block-level commands of the note reader
     MovementBreak movement;

@@ -33,7 +33,6 @@ std::string braced_number(int h) {
 // One decimal: 3 columns below 9.95 points, else 4.
 std::string offset_points(float off) { return kor::fw(off, off < 9.95f ? 3 : 4, 1); }
 
-
 class BarWriter {
 public:
     BarWriter(KorbState& st, int ibar)

@@ -48,6 +48,23 @@ struct SpacingState {
         float natural = 0.0f;   // natural width available
     };
     std::vector<AsxEntry> asx;
+
+    // --- Added for the spacing pre-scan and the xtuplet scaling of a bar.
+    int xtscale = 0;             // segments still to be scaled (0: no scaling in force)
+    bool startmode = false;      // the segment being written begins with an xtuplet
+    bool xtenters = false;       // another voice enters during that xtuplet
+    int xtmax = 0;               // the largest xtuplet note count of the segment
+    float xtnat = 0.0f;          // natural width given to the xtuplet
+    float otherfac = 1.0f;       // note-spacing factor of the voices without the xtuplet
+    int xtsegnext = 1;           // next entry of the bar's xtuplet segment list
+    int xtvoices = 0;            // xtuplet voices found in the bar so far
+    std::vector<float> prevfac = std::vector<float>(8, 1.0f);   // notefac of the previous segment
+    bool prevxt = false;         // the previous segment had xtuplet voices
+    // Width of each grace group written in front of its note (points), by group number.
+    std::vector<float> gracewidth = std::vector<float>(38, 0.0f);
+    // After-grace fit of each voice's last note: points missing and natural width there.
+    std::vector<float> gracedeficits = std::vector<float>(8, 0.0f);
+    std::vector<float> gracenats = std::vector<float>(8, 0.0f);
 };
 
 }  // namespace korb

@@ -410,7 +410,6 @@ void line_break(KorbState& st) {
 }  // namespace
 
 void read_block_command(KorbState& st, char first) {
-    NoteRecords& nr = st.notes;
     switch (first) {
         case 'h':
         case 'l': header_line(st, first); break;

@@ -142,7 +142,12 @@ void read_chord_note(KorbState& st, int n, bool inxtup) {
             chord_dot_shift(st, k);
         }
     }
-    if (c != ' ') rd.icol -= 1;   // the character that ended the chord note starts the next symbol
+    if (inxtup) {
+        // inside an xtuplet the rest of the chord symbol is not read
+        while (c != ' ') c = next_char(st);
+    } else if (c != ' ') {
+        rd.icol -= 1;   // the character that ended the chord note starts the next symbol
+    }
     int level = level_of(st, letter, octave, octshift);
     kor::setbits(nr.chordrec[k], 7, 12, level);
     pending_slurs_to_chord(st, n, k, level);

@@ -30,6 +30,7 @@ struct SlurState {
     int slurnum = 0;        // the number assigned or released last
     int slurlevel = 0;      // 0, or the level of an upward slur open in the last voice of the top staff
     int slurlevelid = 0;    // the identifier of that slur
+    int upslurlevel = 0;    // level of an upward slur that starts or ends on the note just written, 0 none
 };
 
 }  // namespace korb

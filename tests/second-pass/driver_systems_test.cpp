@@ -206,6 +206,37 @@ TEST(DriverSystems, MovementBreakAtSystemStart) {
     EXPECT_FLOAT_EQ(f.sc.curindent, 0.1f);
 }
 
+// An upward slur open in the top voice at a system start lifts the bar number above it.
+TEST(DriverSystems, BarNumberRaiseOverAnOpenSlur) {
+    struct Case { int key; int ibarcnt; int slurlevel; Lines expected; };
+    const Case cases[] = {
+        {0, 3, 40, {R"(\def\raisebarno{4.5\internote}%)", R"(\alaligne)", R"(\def\raisebarno{3.5\internote}%)"}},
+        {0, 3, 39, {R"(\alaligne)"}},    // level 39 already clears 35 + 3 + 1
+        {3, 12, 45, {R"(\alaligne)"}},   // three sharps beside a 2-digit number: no raise
+        {1, 12, 50, {R"(\def\raisebarno{14.5\internote}%)", R"(\alaligne)", R"(\def\raisebarno{3.5\internote}%)"}},
+    };
+    for (const Case& c : cases) {
+        ScoreFixture f;
+        f.sc.isys = 1;
+        f.sc.isyspage = 1;
+        f.sc.ibarcnt = c.ibarcnt;
+        f.sc.nextsysbar = c.ibarcnt;
+        f.sc.curkey = c.key;
+        f.sc.fullbarlen = 64;
+        f.sc.lenbar = 64;
+        f.sc.ibar = 1;
+        f.st->notes.nvmx[1] = 1;
+        f.st->notes.clefpos[1][0] = 35;
+        f.st->slurs.slurlevel = c.slurlevel;
+        f.sc.layout.open("x\n1\n1 2 3 4 5 6 7 8 9 16 16 0\n 2 80.0 0.9 0.0 1.0 0.0 0\n");
+        f.sc.layout.reader().read_head();
+        system_start(*f.st);
+        EXPECT_EQ(f.lines(), c.expected) << c.key << " " << c.ibarcnt;
+        EXPECT_FALSE(f.sc.raiseset);
+        EXPECT_EQ(f.st->slurs.slurlevel, 0);
+    }
+}
+
 TEST(DriverSystems, MovementBreakWithBadEndLetterStops) {
     ScoreFixture f;
     f.sc.isys = 1;

@@ -37,6 +37,17 @@ TEST(ReaderOrnaments, LettersEditorialAccidentalsAndSegno) {
     EXPECT_FALSE(kor::btest(nr.ornword[1][5], 10));
 }
 
+TEST(ReaderOrnaments, InsideAnXtupletTheyGoToTheNoteBefore) {
+    Reader r("c8x3 og-3 d oT e c4 c2 /\n");
+    ASSERT_TRUE(r.block()) << r.console.str();
+    auto& nr = r.nr();
+    EXPECT_TRUE(kor::btest(nr.ornword[1][1], 4));
+    EXPECT_EQ(nr.segnoht, 0);                 // no segno height inside an xtuplet
+    EXPECT_TRUE(kor::btest(nr.ornword[1][2], 7));
+    EXPECT_EQ(nr.trillnote[1], 2);
+    EXPECT_EQ(nr.notedur[1][3], 8);
+}
+
 TEST(ReaderOrnaments, RepeatModeCopiesOrnamentsButNotTheSegno) {
     Reader r("c4 oT: d e o: f /\n");
     ASSERT_TRUE(r.block()) << r.console.str();

@@ -148,6 +148,20 @@ TEST(ReaderXtuplets, NumberOptions) {
     EXPECT_TRUE(kor::btest(f3, 14));
 }
 
+TEST(ReaderXtuplets, MarksBetweenTheNotesGoToTheNoteBefore) {
+    Reader r("c8x3 ze s d zgd e s c4 c2 /\n");
+    ASSERT_TRUE(r.block()) << r.console.str();
+    auto& nr = r.nr();
+    EXPECT_EQ(nr.nn[1], 5);
+    ASSERT_EQ(nr.nchord, 2);
+    EXPECT_EQ(kor::getbits(nr.chordrec[1], 8, 0), 1);
+    EXPECT_EQ(kor::getbits(nr.chordrec[2], 8, 0), 2);
+    EXPECT_TRUE(kor::btest(nr.nflag1[1][2], 10));
+    EXPECT_EQ(kor::getbits(r.st->slurs.slurrec1[1], 8, 3), 1);
+    EXPECT_EQ(kor::getbits(r.st->slurs.slurrec1[2], 8, 3), 3);
+    EXPECT_EQ(durations(r, 1), (std::vector<int>{0, 0, 8, 16, 32}));
+}
+
 TEST(ReaderNotes, OptionBits) {
     Reader r("c4s d4ff e4n+ fu ga br rb c4e /\n", 1, 128);
     ASSERT_TRUE(r.block()) << r.console.str();

@@ -1,0 +1,121 @@
+#include "second-pass/engrave/spacing.hpp"
+
+#include <cmath>
+
+#include "common/console.hpp"
+#include "second-pass/driver/korb_state.hpp"
+
+namespace korb {
+
+float colwidth(const ScoreState& sc, float d) {
+    return sc.spacefac * std::pow(std::sqrt(d / 2.0f), 1.0f - sc.spacexp);
+}
+
+void start_bar_spacing(KorbState& st) {
+    SpacingState& sp = st.space;
+    sp.asktime.clear();
+    sp.barask.clear();
+    sp.asx.clear();
+    sp.xtscale = 0;
+    sp.startmode = false;
+    sp.xtenters = false;
+    sp.xtsegnext = 1;
+    sp.xtvoices = 0;
+    sp.prevxt = false;
+    for (std::size_t v = 0; v < sp.notefac.size(); ++v) {
+        sp.notefac[v] = 1.0f;
+        sp.prevfac[v] = 1.0f;
+        sp.xtvoice[v] = false;
+        sp.xtn[v] = 0;
+        sp.trail[v] = 0.0f;
+        sp.gracedeficits[v] = 0.0f;
+        sp.gracenats[v] = 0.0f;
+    }
+    sp.trailflag = false;
+    sp.gracedeficit = 0.0f;
+    sp.gracedeficitnat = 0.0f;
+}
+
+namespace {
+
+// The user space read at block time t, 0 when none.
+int user_space_at(const NoteRecords& n, int t) {
+    for (int j = 1; j <= n.nuspace && j <= maxuspaces; ++j)
+        if (n.uspacetime[j] == t) return j;
+    return 0;
+}
+
+int user_space_of_note(const NoteRecords& n, int note, int ivx) {
+    for (int j = 1; j <= n.nuxspace && j <= maxuspaces; ++j)
+        if (n.uxspacenote[j] == note && n.uxspacevoice[j] == ivx) return j;
+    return 0;
+}
+
+}  // namespace
+
+void addask(KorbState& st, int time, float width, float natural, bool fromtable) {
+    SpacingState& sp = st.space;
+    const bool same = !sp.asktime.empty() && sp.asktime.back() == time;
+    if (fromtable) {
+        const int j = user_space_at(st.notes, time + st.grid.barstart);
+        if (j == 0) kor::error_stop("You should note BEEE here in addask!");
+        const float w = st.notes.uspacewidth[j];
+        if (same) {
+            sp.barask.back().width += w;
+        } else {
+            sp.asktime.push_back(time);
+            sp.barask.push_back({w, 0.0f});
+        }
+        return;
+    }
+    if (same && sp.barask.back().width >= width) return;
+    if (same) {
+        sp.barask.back() = {width, natural};
+    } else {
+        sp.asktime.push_back(time);
+        sp.barask.push_back({width, natural});
+    }
+    st.score.sysfixed += width;
+    st.score.sysnatural += natural;
+}
+
+void addasx(KorbState& st, int ip, int ivx, float width, float natural, bool fromtable) {
+    SpacingState& sp = st.space;
+    if (fromtable) {
+        const int j = user_space_of_note(st.notes, ip + st.grid.noteoffset[ivx], ivx);
+        if (j == 0) kor::error_stop("You should not BEEE here in addasx!");
+        const float w = st.notes.uxspacewidth[j];
+        if (!sp.asx.empty() && sp.asx.back().note == ip && sp.asx.back().voice == ivx) {
+            sp.asx.back().width += w;
+        } else {
+            sp.asx.push_back({ip, ivx, w, 0.0f});
+        }
+        return;
+    }
+    sp.asx.push_back({ip, ivx, width, natural});
+    st.score.sysfixed += width;
+    st.score.sysnatural += natural;
+}
+
+float eskb4(const KorbState& st, int ip, int ivx, int k, int s, int reptime) {
+    const BarGrid& g = st.grid;
+    const ScoreState& sc = st.score;
+    if (ip <= 1 || g.evtime[k] == reptime) return sc.afterruleskip;
+    int t = g.evtime[k];
+    const int t0 = t - st.notes.notedur[ivx][ip - 1];
+    float space = 0.0f;
+    for (int j = s;; --j) {
+        if (j < 1) kor::plain_stop("Problem in eskb4.  Send files to Dr. Vell");
+        const int step = g.segstep[j];
+        const float col = colwidth(sc, static_cast<float>(step));
+        if (g.segstart[j] > t0) {
+            if (step > 0) space += col * static_cast<float>((t - g.segstart[j]) / step);
+            t = g.segstart[j];
+        } else {
+            if (step > 0) space += col * static_cast<float>((t - t0) / step);
+            return space;
+        }
+    }
+}
+
+}  // namespace korb

@@ -1,0 +1,29 @@
+#include "second-pass/slurs/slur_pool.hpp"
+
+#include <cmath>
+
+#include "common/bits.hpp"
+#include "common/console.hpp"
+#include "second-pass/slurs/slur_state.hpp"
+
+namespace korb {
+
+int highest_free_slur(int slurmask) {
+    const float x = static_cast<float>(allslurs - slurmask);
+    return static_cast<int>(std::log(x) / 0.69315f + 0.001f);
+}
+
+int take_slur_number(SlurState& sl) {
+    if (sl.slurmask == allslurs) kor::plain_stop("You defined the tenth slur, one too many!");
+    const int n = highest_free_slur(sl.slurmask);
+    sl.slurmask = kor::ibset(sl.slurmask, n);
+    sl.slurnum = n;
+    return n;
+}
+
+void release_slur_number(SlurState& sl, int n) {
+    sl.slurmask = kor::ibclr(sl.slurmask, n);
+    sl.slurnum = n;
+}
+
+}  // namespace korb

@@ -1,0 +1,79 @@
+// Plain scores through both programs: the note groups written for notes,
+// rests, chords, accidentals, dotted rhythms, second voices, several staves
+// and clef changes.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/test_dirs.hpp"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char* const violin = "1 1 4 4 4 4 0 0 1 1 20 0\nViolin\nt\n./\n";
+const char* const duo = "2 2 4 4 4 4 0 0 1 1 20 0\nFlute\nOboe\ntt\n./\n";
+const char* const piano = "2 1 4 4 4 4 0 0 1 1 20 0\nPiano\ntt\n./\n";
+
+Lines split_lines(const std::string& text) {
+    Lines lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Runs both passes on the score and returns the lines of the TeX result.
+Lines engrave(const std::string& score) {
+    kortest::ScratchDir dir;
+    kortest::write_file("piece.kor", score);
+    kortest::RunResult first = kortest::run_program(KORA_EXE, "", "piece\n");
+    EXPECT_EQ(first.status, 0) << first.output;
+    kortest::RunResult second = kortest::run_program(KORB_EXE, "", "");
+    EXPECT_EQ(second.status, 0) << second.output;
+    return split_lines(kortest::read_file("piece.tex"));
+}
+
+bool holds_block(const Lines& lines, const Lines& block) {
+    for (std::size_t at = 0; at + block.size() <= lines.size(); ++at)
+        if (std::equal(block.begin(), block.end(), lines.begin() + static_cast<std::ptrdiff_t>(at))) return true;
+    return false;
+}
+
+struct ScoreCase {
+    const char* what;
+    std::string score;
+    Lines block;   // consecutive lines of the result
+};
+
+TEST(EngravePlainScores, NoteGroupsOfWholeRuns) {
+    const ScoreCase cases[] = {
+        {"four quarters", std::string(violin) + "c44 d e f /\n",
+         {"\\NOTes\\qu c\\qu d\\qu e\\qu f\\en%"}},
+        {"two instruments", std::string(duo) + "c44 d e f /\ne44 f g a /\n",
+         {"\\NOTes\\qu c\\qu d\\qu e\\qu f&\\qu e\\qu f\\qu g\\qu{'a}\\en%"}},
+        {"one instrument on two staves", std::string(piano) + "c44 d e f /\ne44 f g a /\n",
+         {"\\NOTes\\qu c\\qu d\\qu e\\qu f|\\qu e\\qu f\\qu g\\qu{'a}\\en%"}},
+        {"two voices on a staff", std::string(violin) + "c45 d e f //\nc44 b43 a g /\n",
+         {"\\NOTes\\ql{'c}\\ql d\\ql e\\ql f\\nextvoice\\qu c\\qu b\\qu a\\qu{`g}\\en%"}},
+        {"second voice rests and the line limit", std::string(violin) + "c45 d e f //\nr4 c44 r2 /\n",
+         {"\\NOTes\\ql{'c}\\ql d\\ql e\\ql f\\nextvoice\\raise2\\internote\\qp\\qu c%", "\\lifthpause1\\en%"}},
+        {"chord and accidental", std::string(violin) + "c44 ze zg fs g a /\n",
+         {"\\NOTes\\zq e\\zq g\\qu c\\sh f\\qu f\\qu g\\qu{'a}\\en%"}},
+        {"dotted rests and short notes", std::string(violin) + "c44 r8d e1 r2 /\n",
+         {"\\NOTes\\qu c\\en%", "\\NOtesp\\dsp\\en%", "\\Notes\\ccu e\\en%", "\\NOTEs\\hpause\\en%"}},
+        {"dotted quarter, eighth and half", std::string(violin) + "c44d d8 e2 /\n",
+         {"\\NOTesp\\qup c\\en%", "\\NOtes\\cu d\\en%", "\\NOTEs\\hu e\\en%"}},
+        {"clef change inside the bar", std::string(violin) + "c44 d Cb e f /\n",
+         {"\\NOTes\\qu c\\qu d\\en%", "\\setclef16%", "\\kornewclefs", "\\NOTes\\korclef66\\ql{''E}\\ql F\\en%"}},
+        {"whole-bar rest beside a playing staff", std::string(duo) + "r0 /\nc44 d e f /\n",
+         {"\\NOTes&\\qu c\\qu d\\qu e\\qu f\\en%", "\\def\\atnextbar{\\znotes\\centerbar{\\pause}&&\\en}%"}},
+    };
+    for (const auto& c : cases) {
+        Lines lines = engrave(c.score);
+        std::string all;
+        for (const auto& line : lines) all += line + "\n";
+        EXPECT_TRUE(holds_block(lines, c.block)) << c.what << "\n" << all;
+    }
+}
+
+}  // namespace
