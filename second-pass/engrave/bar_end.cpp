@@ -3,6 +3,7 @@
 #include "common/bits.hpp"
 #include "common/fields.hpp"
 #include "second-pass/driver/korb_state.hpp"
+#include "second-pass/engrave/grace_width.hpp"
 #include "second-pass/engrave/makeabar.hpp"
 
 namespace korb {
@@ -83,8 +84,7 @@ bool any_centred(const KorbState& st) {
 }  // namespace
 
 void end_of_bar(KorbState& st, int ibar, bool lastbar) {
-    // The voices' after-grace space deficits are kept for the next bar start
-    // here (spacing corrections).
+    keep_grace_deficits(st);
     after_graces(st);
     if (ibar >= 1 && st.notes.mbrestbar == ibar) multibar_rest(st);
     else if (any_centred(st)) centred_rests(st);

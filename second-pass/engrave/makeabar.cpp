@@ -15,6 +15,12 @@
 #include "second-pass/engrave/middle_line.hpp"
 #include "second-pass/engrave/pitch_text.hpp"
 #include "second-pass/engrave/single_note.hpp"
+#include "second-pass/engrave/grace_width.hpp"
+#include "second-pass/engrave/spacing.hpp"
+#include "second-pass/engrave/spacing_prescan.hpp"
+#include "second-pass/engrave/trailing_factor.hpp"
+#include "second-pass/engrave/xtuplet_scaling.hpp"
+#include "second-pass/slurs/slur_writer.hpp"
 
 namespace korb {
 namespace {
@@ -71,8 +77,8 @@ private:
         st_.space.asktime.clear();
         st_.space.barask.clear();
         st_.space.asx.clear();
-        // The figure pointer and the xtuplet scaling of the spacing
-        // corrections start afresh here.
+        start_bar_spacing(st_);
+        // The figure pointer starts afresh here.
     }
 
     void segment(int s) {
@@ -80,8 +86,8 @@ private:
         segno_line(s);
         clef_lines(s);
         out_.outline = "\\" + std::string(notegroup_name(g_.segmacro[s]));
-        // Xtuplet scaling and the spacing pre-scan of the segment come here:
-        // they fill the ask and asx lists and the staves' clef offsets.
+        xtuplet_scaling(st_, s);
+        prescan_segment(st_, s);
         if (s > 1 && first_ivx(s) == 1) midbar_lines(s);
         for (int iv = 1; iv <= st_.score.nv; ++iv)
             for (int kv = 1; kv <= n_.nvmx[iv] && kv <= 2; ++kv) voice_in_segment(s, iv, n_.ivmx[iv][kv]);
@@ -156,8 +162,7 @@ private:
         if (ivx > 1) out_.appendout(ivx <= st_.score.nv ? staff_separator(st_, iv - 1) : "\\nextvoice");
         if (ivx == st_.score.nv) texts_at_top_staff();
         note_spacing(ivx);
-        // In an xtuplet segment that another voice enters, a voice without
-        // the xtuplet writes "\sk" here (spacing corrections).
+        if (skips_into_xtuplet(st_, ivx)) out_.appendout("\\sk");
         int vtime = g_.segstart[s];
         bool first = true;
         for (int k = g_.segfirst[s]; k <= g_.seglast[s]; ++k) {
@@ -165,8 +170,8 @@ private:
             note(s, k, iv, ivx, first, vtime);
             first = false;
         }
-        // Figures before the end of the segment, and the voice's trailing-space
-        // factor after the bar's last segment (spacing corrections).
+        // Figures before the end of the segment (figure writer).
+        if (s == g_.nseg) trailing_factor(st_, iv, ivx);
     }
 
     // Steps for one note, in their fixed order.
@@ -188,7 +193,8 @@ private:
         // Arpeggio (bit 27 of ornword): arpeggio writer.
         bool started = beam_start(iv, ivx, ip);
         if (kor::btest(f1(ivx, ip), 10)) prepare_chord(st_, ivx, ip);
-        // Slurs and ties of the note (bit 0 of nflag2): slur writer.
+        st_.slurs.upslurlevel = 0;
+        if (kor::btest(f2(ivx, ip), 0)) write_slurs(st_, slur_note(iv, ivx, ip, mid));
         // Grace group before the note, and its slur end: dograce.
         if (kor::btest(n_.ornword[ivx][ip], 24)) slur_to_grace(iv, ivx, ip, mid);
         // Dynamics (bit 26 of nflag3): dynamics writer.
@@ -202,9 +208,28 @@ private:
             vtime += st_.score.lenbar;
             return;
         }
-        // User shift after the note; a grace group after the bar's last note
-        // that does not fit turns from "W" into "A"; grace group "A": dograce.
+        // User shift after the note (user-shift writer).
+        if (ip == g_.nlast[ivx] && (kor::btest(f1(ivx, ip), 29) || kor::btest(f1(ivx, ip), 31)))
+            after_grace_fit(st_, ivx, ip, k, s);
+        // Grace group "A" after the note: dograce.
         vtime += g_.segstep[s];
+    }
+
+    // The note as the slur writer sees it: in a beam, the beam's stems decide.
+    SlurNote slur_note(int iv, int ivx, int ip, int mid) const {
+        SlurNote sn{iv, ivx, ip, mid, b_.inbeam[ivx], false};
+        if (sn.inbeam) sn.beamup = st_.beams.beamdir[ivx][b_.curbeam[ivx]] == 'u';
+        return sn;
+    }
+
+    // With xtuplet scaling over several segments, the end of the xtuplet's
+    // beam is followed by a step back over its notes.
+    void xtuplet_back_off(int ivx) {
+        const SpacingState& sp = st_.space;
+        if (sp.xtscale <= 1 || !sp.xtvoice[ivx]) return;
+        out_.appendout(out_.itemtext);
+        const int n = sp.xtn[ivx];
+        out_.itemtext = "\\off{-" + kor::iw(n, n > 9 ? 2 : 1) + "\\noteskip}";
     }
 
     // A voice whose notes are stretched or squeezed for an xtuplet.
@@ -347,8 +372,7 @@ private:
         } else if (beamed && ip == bt.beamlast[ivx][cb]) {
             if (started) bt.joined = true;
             out_.itemtext = write_beam_end(st_, iv, ivx, cb, ip);
-            // With xtuplet scaling over several segments the text is followed
-            // by "\off{-n\noteskip}" (spacing corrections).
+            xtuplet_back_off(ivx);
             b_.curbeam[ivx] = cb + 1;
             b_.inbeam[ivx] = false;
         } else if (b_.inbeam[ivx]) {

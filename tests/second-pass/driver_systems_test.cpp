@@ -125,6 +125,33 @@ TEST(DriverSystems, PageBreakEndsOldPageAndOpensNewOne) {
     EXPECT_FALSE(f.sc.voltaopen);
 }
 
+TEST(DriverSystems, OldPageEndsByKeyMeterOrMovement) {
+    struct Case { bool key; bool meter; bool movement; Lines ending; };
+    const Case cases[] = {
+        {true, false, false,
+         {R"(\xbar\addspace{-\afterruleskip}\generalsignature{-1}%)",
+          R"(\zchangecontext\addspace{-\afterruleskip}\def\writezbarno{}\zstoppiece%)"}},
+        {true, false, true, {R"(\stoppiece%)"}},
+        {false, true, true, {R"(\stoppiece%)"}},
+    };
+    for (const Case& c : cases) {
+        ScoreFixture f;
+        f.sc.curkey = -1;
+        f.sc.keychange = c.key;
+        f.sc.meternum = c.meter ? 3 : 0;
+        f.sc.meterden = 4;
+        f.sc.meternump = 3;
+        f.sc.meterdenp = 4;
+        f.sc.movement.pending = c.movement;
+        page_break(*f.st);
+        Lines expected = c.ending;
+        expected.push_back(R"(\vskip2.0\Interligne\eject%)");
+        expected.push_back(R"(\interstaff{8.0}\contpiece)");
+        expected.push_back(R"(\znotes\zcharnote{16}{\titles{1.0}{}{0}{}{0}{}{0}}\en%)");
+        EXPECT_EQ(f.lines(), expected) << c.key << c.meter << c.movement;
+    }
+}
+
 TEST(DriverSystems, PageBreakWithMeterChange) {
     ScoreFixture f;
     f.sc.meternum = 2;

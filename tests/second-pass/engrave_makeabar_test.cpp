@@ -366,3 +366,42 @@ TEST(EngraveMakeabar, SlurToAFollowingGraceGroupTakesTheHighestFreeNumber) {
 
 }  // namespace
 }  // namespace korb
+
+namespace korb {
+namespace {
+
+std::string dot_text(const char* x, const char* y) {
+    return std::string("\\makeatletter\\def\\C@Point#1#2{\\KORpt{") + x + "}{" + y + "}0}\\makeatother";
+}
+
+TEST(EngraveMakeabar, ExplicitDotShiftsOfMainAndChordNotes) {
+    for (bool automatic : {false, true}) {
+        BarScore score({1});
+        score.voice(1, {{33, 48}, {34, 16}});   // dotted half g, quarter a
+        score.voice(1, {{26, 64}});
+        NoteRecords& n = score.notes();
+        score.st().cmds.autodotshift = automatic;
+        setbit(n.nflag3[1][1], 19);
+        n.ndotshift[1] = 1;
+        n.dotshiftx[1][1] = 1.5f;
+        n.dotshifty[1][1] = -0.5f;
+        setbit(n.nflag1[1][1], 10);          // a chord note b with its own dot shift
+        n.nchord = 1;
+        kor::setbits(n.chordrec[1], 8, 0, 1);
+        kor::setbits(n.chordrec[1], 4, 8, 1);
+        kor::setbits(n.chordrec[1], 7, 12, 35);
+        setbit(n.chordrec[1], 26);
+        kor::setbits(n.chordshift[1], 7, 0, 64 + 10);   // +1.0
+        kor::setbits(n.chordshift[1], 7, 7, 64 - 3);    // -0.3
+        Lines lines = score.engrave();
+        std::string all;
+        for (const auto& line : lines) all += line;
+        // In the upper voice the automatic shift moves both dots two noteheads left.
+        std::string chord = automatic ? dot_text("-1.0", "-.3") : dot_text("1.0", "-.3");
+        std::string main = automatic ? dot_text("-.5", "-.5") : dot_text("1.5", "-.5");
+        EXPECT_NE(all.find(chord + "%\\zhp{'b}" + main + "%\\hlp{`g}"), std::string::npos) << all;
+    }
+}
+
+}  // namespace
+}  // namespace korb

@@ -1,0 +1,58 @@
+#include "second-pass/engrave/dynamics.hpp"
+
+#include <algorithm>
+
+#include "common/bits.hpp"
+#include "common/console.hpp"
+#include "second-pass/beams/stem_direction.hpp"
+#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/engrave/dot_shift.hpp"
+#include "second-pass/engrave/middle_line.hpp"
+#include "second-pass/engrave/pitch_text.hpp"
+
+namespace korb {
+
+std::string dynamic_name(int code) {
+    static const char table[] = "ppppppp pp  p   mp  mf  f   fp  sf  ff  fff ffff";
+    if (code < 1 || code > 12) return {};
+    std::string name(table + 4 * (code - 1), 4);
+    return name.substr(0, name.find_last_not_of(' ') + 1);
+}
+
+void write_dynamic(KorbState& st, int iv, int ivx, int ip) {
+    const NoteRecords& nr = st.notes;
+    int note = ip + st.grid.noteoffset[ivx];
+    int rec = 0;
+    bool found = false;
+    for (int k = 1; k <= nr.ndyn && k <= maxdyns && !found; ++k) {
+        if (kor::getbits(nr.dynrec[k], 4, 0) == ivx && kor::getbits(nr.dynrec[k], 8, 4) == note) {
+            rec = nr.dynrec[k];
+            found = true;
+        }
+    }
+    if (!found) kor::error_stop("problem finding idyndat");
+    std::string name = dynamic_name(kor::getbits(rec, 4, 12));
+    if (name.empty()) kor::error_stop("Unknown dynamic mark");
+
+    int ncm = ncmid(st, iv, ivx, ip);
+    bool chord = kor::btest(nr.nflag1[ivx][ip], 10);
+    int lowest = chord ? st.bar.chordlow : nr.pitchlev[ivx][ip];
+    bool high = st.bar.inbeam[ivx] || stem_direction(st, iv, ivx, ip) == 'u';
+    int base = lowest - (high ? 1 : 7);
+    int level = std::min(base, ncm - 4) - 5;
+    if (kor::btest(rec, 16)) level += kor::getbits(rec, 6, 17) - 32;
+
+    OutputText& out = st.out;
+    bool shifted = kor::btest(rec, 23);
+    if (shifted) {
+        float h = static_cast<float>(kor::getbits(rec, 7, 24) - 64) * 0.1f;
+        out.appendout("\\roffset{" + dot_value(h) + "}{");
+    }
+    std::string p = notefq(level, ncm, st.bar.octave);
+    if (p.size() == 1) p = "{" + p + "}";
+    out.appendout("\\zcharnote" + p);
+    out.appendout("{\\" + name + "}");
+    if (shifted) out.appendout("}");
+}
+
+}  // namespace korb

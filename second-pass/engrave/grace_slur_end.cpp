@@ -1,0 +1,16 @@
+#include "second-pass/engrave/grace_slur_end.hpp"
+
+#include "common/fields.hpp"
+#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/engrave/pitch_text.hpp"
+
+namespace korb {
+
+void write_grace_slur_end(KorbState& st, bool stemup, bool graceup, int slurnum, int level, int ncm) {
+    bool ts = !stemup && graceup;
+    std::string text = std::string(ts ? "\\ts" : "\\tslur") + kor::iw(slurnum, 1) + notefq(level, ncm, st.bar.octave);
+    if (ts) text += "{-.6}";
+    st.out.appendout(text);
+}
+
+}  // namespace korb

@@ -1,0 +1,27 @@
+// Grace notes: the small notes written in front of a main note (or after it,
+// kinds "A" and "W"), one flagged note or a beamed run, with their accidentals
+// and the slur that joins them to the main note.
+#pragma once
+
+namespace korb {
+
+struct KorbState;
+
+// `dograce`: writes the grace group of note ip (within the bar) of voice ivx
+// into the output line and returns the group's index. ncm is the staff's
+// middle line at the main note, accword the main note's accidental word;
+// resetoctave starts the pitch letters afresh (the group opens a note group).
+// No group for the note prints "Problem finding grace index in dograce" (plain
+// stop); a slur to the main note while nine slurs are open prints "You
+// defined the tenth slur, one too many!" (error stop).
+int dograce(KorbState& st, int ivx, int ip, int ncm, int accword, bool resetoctave);
+
+// Bar engraving, before note ip: the group written in front of it, or a group
+// of kind "W" after the note before; then the end of a slur from the group to
+// this note. stemup tells that the note's stem, or its beam, points up.
+void graces_before_note(KorbState& st, int ivx, int ip, int ncm, bool stemup);
+
+// Bar engraving, after note ip: its group of kind "A".
+void grace_after_note(KorbState& st, int ivx, int ip, int ncm);
+
+}  // namespace korb
