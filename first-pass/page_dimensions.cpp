@@ -4,6 +4,7 @@
 #include "first-pass/block_command_parts.hpp"
 #include "first-pass/kora_state.hpp"
 
+#include <cmath>
 #include <string>
 
 namespace kora {
@@ -25,7 +26,7 @@ float dimension(KoraState& ks) {
         value = number / 25.4f * 72.0f + 0.5f;
     else
         command_error(ks, "Illegal unit; must be \"p\",\"i\",or\"m\"!");
-    return static_cast<float>(static_cast<int>(value));
+    return std::trunc(value);   // the whole points, also for a size no int can hold
 }
 
 // The text line that follows a header symbol written alone at the start of a line.

@@ -9,6 +9,7 @@
 #include "common/console.hpp"
 #include "second-pass/driver/korb_state.hpp"
 #include "second-pass/engrave/middle_line.hpp"
+#include "second-pass/engrave/spacing.hpp"
 
 namespace korb {
 
@@ -20,11 +21,6 @@ constexpr float maxrmsstem = 8.2f;    // longer stems on average call for a leas
 constexpr float linegap = 1.1f;       // levels per additional beam line
 constexpr float stafflimit = 7.0f;    // how far a beam may lie beyond the middle line
 constexpr int slopelimit = 9;
-
-// Natural width of one column of d duration units in the current system.
-float column_width(const KorbState& st, float d) {
-    return st.score.spacefac * std::pow(std::sqrt(d / 2.0f), 1.0f - st.score.spacexp);
-}
 
 int event_of(const KorbState& st, int ivx, int ip) { return kor::getbits(st.notes.nflag1[ivx][ip], 8, 0); }
 
@@ -75,7 +71,7 @@ void walk_positions(KorbState& st, int ivx, int first, int last) {
         bool xtends = false;
         const int lastdur = geo.nx > 0 ? nr.notedur[ivx][geo.xnote[geo.nx]] : 1;
         if (lastdur != 0 && !xtwalk) {
-            d = column_width(st, static_cast<float>(grid.evstep[k])) * fac;
+            d = colwidth(st.score, static_cast<float>(grid.evstep[k])) * fac;
         } else if (xtwalk && mine && nr.notedur[ivx][ip] != 0) {
             geo.xtmid = (geo.xpos[geo.nx] - geo.xtmid) / 2.0f;
             xtends = true;
@@ -84,10 +80,11 @@ void walk_positions(KorbState& st, int ivx, int first, int last) {
             geo.xtmid = geo.xpos[geo.nx];
             const int kc = xtuplet_close_event(st, ivx, k);
             if (geo.nx <= 1) {
-                d = column_width(st, static_cast<float>(grid.evstep[kc])) * fac;
+                d = colwidth(st.score, static_cast<float>(grid.evstep[kc])) * fac;
             } else {
                 const int notes = grid.evnote[kc] - geo.xnote[geo.nx] + 1;
-                d = column_width(st, static_cast<float>(nr.notedur[ivx][grid.evnote[kc]] / notes));
+                // Each note of the xtuplet takes its share of the value, as the spacing gives it.
+                d = colwidth(st.score, static_cast<float>(nr.notedur[ivx][grid.evnote[kc]]) / static_cast<float>(notes));
             }
         }
         if (grid.evstep[k] != 0 || xtwalk) {

@@ -166,7 +166,7 @@ void group_beams(KorbState& st, int ibar) {
         for (int kv = 1; kv <= st.notes.nvmx[iv]; ++kv) {
             const int ivx = st.notes.ivmx[iv][kv];
             st.beams.nbeams[ivx] = 0;
-            st.beams.forcedmask.fill(0);
+            st.beams.forcedmask.assign(static_cast<std::size_t>(st.beams.beamgroups) + 1, 0);
             forced_beams(st, iv, ivx, bar);
             findbeam(st, iv, ivx);
         }

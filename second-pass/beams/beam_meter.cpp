@@ -2,10 +2,6 @@
 #include "second-pass/beams/beam_meter.hpp"
 
 #include <algorithm>
-#include <string>
-
-#include "common/console.hpp"
-#include "second-pass/beams/beam_text.hpp"
 
 namespace korb {
 
@@ -31,11 +27,6 @@ void beams_from_meter(int& meternum, int meterden, BeamTables& beams) {
     }
     meternum = 0;
     beams.beamgroups = std::max(beams.beamgroups, 1);
-    if (beams.beamgroups > beam_groups_max) {
-        kor::error_stop("Meter " + number_text(n) + "/" + number_text(d) + " divides the bar into " +
-                        number_text(beams.beamgroups) + " beam groups; at most " +
-                        number_text(beam_groups_max) + " are possible");
-    }
 }
 
 }  // namespace korb

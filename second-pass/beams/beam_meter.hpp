@@ -6,8 +6,8 @@
 namespace korb {
 
 // Sets beamkind and beamgroups from the meter n/d and clears meternum, which is
-// how a pending meter change is consumed. A meter needing more groups than the
-// tables hold stops the run with a clear message.
+// how a pending meter change is consumed. A bar may hold any number of groups
+// (10/4 beams by five half bars).
 void beams_from_meter(int& meternum, int meterden, BeamTables& beams);
 
 }  // namespace korb

@@ -43,7 +43,9 @@ std::string bracketed_note(KorbState& st, int iv, int ivx, int ib, int ip) {
            note_pitch(st.notes.pitchlev[ivx][ip], ncmid(st, iv, ivx, ip), st.bar.octave);
 }
 
-char note_digit(const KorbState& st, int ivx) { return st.beams.joined ? st.beams.saveddigit : voice_digit(ivx); }
+char note_digit(const KorbState& st, int ivx) {
+    return st.beams.joinedvoice[ivx] ? st.beams.saveddigit : voice_digit(ivx);
+}
 
 }  // namespace
 
@@ -75,14 +77,16 @@ std::string beamed_note_text(KorbState& st, int iv, int ivx, int ip, char digit)
     }
     const std::string pitch = notefq(nr.pitchlev[ivx][ip], ncmid(st, iv, ivx, ip), st.bar.octave);
     std::string text = "\\qb" + dot + digit + pitch;
-    if (dot == "m") text += pitch.size() == 1 ? pitch[0] : pitch[pitch.size() - 2];
+    // A dot written "m" repeats the letter: "{c}" after a bare letter, else the
+    // letter before the octave text's closing brace, as for unbeamed notes.
+    if (dot == "m") text += pitch.size() == 1 ? "{" + pitch + "}" : pitch.substr(pitch.size() - 2, 1);
     return text;
 }
 
 std::string write_beam_first(KorbState& st, int iv, int ivx, int ib, int ip) {
     BeamTables& bt = st.beams;
     if (bt.bracketed[ivx]) return is_rest(st, ivx, ip) ? std::string() : bracketed_note(st, iv, ivx, ib, ip);
-    if (kor::btest(st.notes.nflag3[ivx][ip], 24)) bt.joined = true;
+    if (kor::btest(st.notes.nflag3[ivx][ip], 24)) bt.joinedvoice[ivx] = true;
     const auto& m = bt.beammult[ivx];
     const char dir = bt.beamdir[ivx][ib];
     std::string text;
@@ -127,21 +131,23 @@ std::string write_beam_middle(KorbState& st, int iv, int ivx, int ib, int ip) {
 std::string write_beam_end(KorbState& st, int iv, int ivx, int ib, int ip) {
     const NoteRecords& nr = st.notes;
     BeamTables& bt = st.beams;
+    if (bt.joined) bt.joinedvoice[ivx] = true;
+    bt.joined = false;
     // The one note of an xtuplet's beam is written as a note of its own: no beam was started.
     if (bt.beamstate == 4) {
         bt.beamstate = 0;
-        bt.joined = false;
+        bt.joinedvoice[ivx] = false;
         write_single_note(st, iv, ivx, ip);
         return st.out.itemtext;
     }
     // A beam of one note that does not continue a "j" beam closes itself.
     const int first = bt.beamfirst[ivx][ib];
-    if (first == ip && !kor::btest(nr.nflag3[ivx][first], 24)) bt.joined = false;
+    if (first == ip && !kor::btest(nr.nflag3[ivx][first], 24)) bt.joinedvoice[ivx] = false;
     std::string text;
     if (bt.bracketed[ivx]) {
         text = is_rest(st, ivx, ip) ? rest_text(st, iv, ivx, ip) : bracketed_note(st, iv, ivx, ib, ip);
         bt.bracketed[ivx] = false;
-        bt.joined = false;
+        bt.joinedvoice[ivx] = false;
         return text;
     }
     char dir = bt.beamdir[ivx][ib];
@@ -151,13 +157,13 @@ std::string write_beam_end(KorbState& st, int iv, int ivx, int ib, int ip) {
     for (int k = m[ip]; k >= m[prev] + 1; --k) text += beam_line('t', k, dir, voice_digit(ivx));
     if (kor::btest(nr.nflag3[ivx][ip], 23)) {
         bt.saveddigit = voice_digit(ivx);   // the next beam, starting with "j", continues this one
-    } else if (bt.joined) {
+    } else if (bt.joinedvoice[ivx]) {
         text += beam_line('t', 1, invert_dir(dir), bt.saveddigit);
     } else {
         text += beam_line('t', 1, dir, voice_digit(ivx));
     }
     text += is_rest(st, ivx, ip) ? rest_text(st, iv, ivx, ip) : beamed_note_text(st, iv, ivx, ip, note_digit(st, ivx));
-    bt.joined = false;
+    bt.joinedvoice[ivx] = false;
     return text;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace korb {
 
@@ -13,7 +14,6 @@ constexpr int beam_notes = 200;       // notes of one voice in a block
 // Beams of one voice in one bar. Eight were once thought enough, but paired 64ths
 // with rests between can make more; every beam holds a note, so this never fills.
 constexpr int beams_per_bar = beam_notes;
-constexpr int beam_groups_max = 4;    // equal beam groups of one bar
 constexpr int beam_units_max = 48;    // units of one voice that automatic beaming looks at
 constexpr int beam_slots = 48;        // slot tables of one group (a slot is a 32nd)
 constexpr int ornlevels_max = 200;    // ornamented notes of one beam
@@ -45,8 +45,9 @@ struct BeamTables {
     std::array<std::array<char, beams_per_bar + 1>, beam_voices + 1> beamdir{};
     std::array<std::array<int, beam_notes + 1>, beam_voices + 1> beammult{};
 
-    // Slots of each group already taken by forced beams of the voice being grouped.
-    std::array<std::uint64_t, beam_groups_max + 1> forcedmask{};
+    // Slots of each group 1 .. beamgroups already taken by forced beams of the
+    // voice being grouped (sized with the groups, so any meter fits).
+    std::vector<std::uint64_t> forcedmask;
 
     // Forced beam the grid builder opened for an xtuplet, per voice (0 = none).
     std::array<int, beam_voices + 1> xtbeam{};
@@ -58,8 +59,14 @@ struct BeamTables {
     std::array<bool, beam_voices + 1> bracketed{};  // the beam is an xtuplet under a bracket
     int beamstate = 0;      // 0 normal, 1 first note a rest, 2 start moved past a rest, 4 one-note xtuplet
     std::array<bool, beam_voices + 1> farside{};  // a forced beam's last note lies beyond the beam
-    char saveddigit = '1';  // voice digit of a beam that ended with "j"
-    bool joined = false;    // the beam continues one that ended with "j"
+    char saveddigit = '1';  // voice digit of a beam that ended with "j" (shared: a beam may
+                            // continue in another voice)
+    // Set by bar engraving just before the beam-end writer of a one-note beam;
+    // that writer takes it over for the voice.
+    bool joined = false;
+    // Per voice: its beam continues one that ended with "j", from the beam's
+    // first note to its last (other voices' notes in between keep their own digit).
+    std::array<bool, beam_voices + 1> joinedvoice{};
 
     // Levels for the ornaments of the current beam's notes (read by the ornament writer).
     std::array<std::array<int, ornlevels_max + 1>, beam_voices + 1> ornlevel{};

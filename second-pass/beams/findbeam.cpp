@@ -159,9 +159,10 @@ void findbeam(KorbState& st, int iv, int ivx) {
         GroupMasks g;
         if (!fill_group(units, cursor, gstart, gend, g)) return;
         if (g.cover == 0) continue;
-        g.cover &= ~bt.forcedmask[j];
-        g.start &= ~bt.forcedmask[j];
-        g.end &= ~bt.forcedmask[j];
+        const std::uint64_t forced = j < static_cast<int>(bt.forcedmask.size()) ? bt.forcedmask[j] : 0;
+        g.cover &= ~forced;
+        g.start &= ~forced;
+        g.end &= ~forced;
         beam_group(st, iv, ivx, g, time);
     }
 }

@@ -71,11 +71,10 @@ bool write_xtuplet_mark(KorbState& st, int iv, int ivx, int ib, int f, bool atst
     if (suppressed && m > 0) return false;
 
     const float slopefac = st.score.slopefac;
-    const float unit = st.score.headwidth / st.score.ptsperunit;
     float x = geo.xtmid;
     int c = 0;
     if (flip != 0 && m > 0) {
-        x -= static_cast<float>(d) * 0.5f * unit;
+        x -= static_cast<float>(d) * 0.5f * st.score.headwidth / st.score.ptsperunit;
         c = static_cast<int>(static_cast<float>(geo.beamlev) + static_cast<float>(geo.beamslope) / slopefac * x +
                              static_cast<float>((m + 8) * e));
         if (m >= 2) c += e;
@@ -86,7 +85,8 @@ bool write_xtuplet_mark(KorbState& st, int iv, int ivx, int ib, int f, bool atst
     if (!suppressed) {
         const int f3 = nr.nflag3[ivx][f];
         if (kor::btest(f3, 1)) c += kor::getbits(f3, 5, 2) - 16;
-        if (kor::btest(f3, 7)) x += (static_cast<float>(kor::getbits(f3, 5, 9)) * 0.1f - 1.6f) * unit;
+        if (kor::btest(f3, 7))
+            x += (static_cast<float>(kor::getbits(f3, 5, 9)) * 0.1f - 1.6f) * st.score.headwidth / st.score.ptsperunit;
         text += "\\xnum{" + xtuplet_field(x) + "}" + notefq(c, mid, st.bar.octave) + count_text(n);
     }
     if (!atstart || m > 0) return false;

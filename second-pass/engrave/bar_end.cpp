@@ -5,6 +5,8 @@
 #include "second-pass/driver/korb_state.hpp"
 #include "second-pass/engrave/grace_width.hpp"
 #include "second-pass/engrave/makeabar.hpp"
+#include "second-pass/engrave/middle_line.hpp"
+#include "second-pass/slurs/grace_notes.hpp"
 
 namespace korb {
 namespace {
@@ -31,7 +33,7 @@ void after_graces(KorbState& st) {
             opened = true;
             for (int j = passed + 1; j < iv; ++j) out.appendout(staff_separator(st, j));
             passed = iv - 1;
-            // The group itself: dograce for voice ivx, note last.
+            dograce(st, ivx, last, ncmid(st, iv, ivx, last), n.accword[ivx][last], true);
         }
     }
     if (!opened) return;

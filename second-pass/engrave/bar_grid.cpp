@@ -7,6 +7,7 @@
 #include "second-pass/beams/beam_grouping.hpp"
 #include "second-pass/beams/xtuplet_beams.hpp"
 #include "second-pass/driver/korb_state.hpp"
+#include "second-pass/engrave/arpeggios.hpp"
 
 namespace korb {
 namespace {
@@ -266,8 +267,7 @@ void build_bar_grid(KorbState& st, int ibar) {
     g.nevent = g.nseg = g.nxtup = g.nxtseg = 0;
     g.nlast.fill(0);
     g.noteoffset.fill(0);
-    // The pending arpeggios of the bar are emptied here (narp = 0) once the
-    // arpeggio writer's state exists.
+    clear_arpeggios(st);
     g.barstart = bar_times(st, ibar).start;
     VoiceOrder order = voice_order(st);
     set_nlast(st, order, ibar);

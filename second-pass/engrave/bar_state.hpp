@@ -12,6 +12,7 @@ struct BarState {
     int iseg = 0;                                // segment being written
     std::array<int, barvoices + 1> curbeam{};    // next beam of the voice
     std::array<bool, barvoices + 1> inbeam{};    // the voice is inside a beam
+    std::array<int, barvoices + 1> beampending{};   // the beam writer's pending state, per voice
     bool clefgroup = false;                      // the segment begins with clef changes
     std::array<int, barvoices + 1> askptr{};     // next ask of the bar the voice has to place (0-based)
     int asxptr = 0;                              // next asx of the bar to place (0-based)

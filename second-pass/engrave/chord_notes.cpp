@@ -4,6 +4,8 @@
 #include "common/console.hpp"
 #include "second-pass/driver/korb_state.hpp"
 #include "second-pass/engrave/accidental.hpp"
+#include "second-pass/engrave/arpeggios.hpp"
+#include "second-pass/engrave/ornaments.hpp"
 #include "second-pass/engrave/dot_shift.hpp"
 #include "second-pass/engrave/middle_line.hpp"
 #include "second-pass/engrave/pitch_text.hpp"
@@ -82,13 +84,17 @@ void write_chord_notes(KorbState& st, int iv, int ivx, int ip, int dur) {
     for (int k = st.bar.chordfirst; k >= 1 && k <= st.bar.chordlast; ++k) {
         int rec = n.chordrec[k];
         chord_dots(st, iv, ivx, k, dur, mid, doubledot ? 1 : 0);
-        // The chord note's own ornaments are written here by the ornament
-        // writer, appended at once.
+        std::string orn = chord_note_ornaments(st, iv, ivx, ip, k, dur);
+        if (!orn.empty()) st.out.appendout(orn);
         std::string text;
         if (kor::btest(rec, 19)) text = chord_accidental(st, k, mid);
         text += chord_head(rec, dur, doubledot);
         text += note_pitch(chord_level(rec), mid, st.bar.octave);
-        // A chord note with "?" takes its part of the arpeggio here (arpeggio writer).
+        if (kor::btest(rec, 25)) {
+            int ev = kor::getbits(n.nflag1[ivx][ip], 8, 0);
+            int t = ev >= 1 && ev <= st.grid.nevent ? st.grid.evtime[ev] : 0;
+            write_arpeggio(st, t, iv, chord_level(rec), mid);
+        }
         st.out.appendout(text);
     }
 }

@@ -45,4 +45,6 @@ std::string clef_macro(int c) {
     return "\\korclef" + kor::iw(c, 1) + kor::iw(n, 1);
 }
 
+std::string clef_offset_points(float off) { return kor::fw(off, off < 9.95f ? 3 : 4, 1); }
+
 }  // namespace korb

@@ -18,4 +18,8 @@ void wsclef(KorbState& st, int iv, int c);
 // The clef sign at the note: "\korclef" c n.
 std::string clef_macro(int c);
 
+// The points a clef sign is moved left to make room: one decimal, 3 columns
+// below 9.95, else 4.
+std::string clef_offset_points(float off);
+
 }  // namespace korb

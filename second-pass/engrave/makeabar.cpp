@@ -21,6 +21,12 @@
 #include "second-pass/engrave/trailing_factor.hpp"
 #include "second-pass/engrave/xtuplet_scaling.hpp"
 #include "second-pass/slurs/slur_writer.hpp"
+#include "second-pass/engrave/arpeggios.hpp"
+#include "second-pass/engrave/dynamics.hpp"
+#include "second-pass/engrave/figures.hpp"
+#include "second-pass/engrave/ornaments.hpp"
+#include "second-pass/engrave/user_shifts.hpp"
+#include "second-pass/slurs/grace_notes.hpp"
 
 namespace korb {
 namespace {
@@ -36,8 +42,6 @@ std::string braced_number(int h) {
     return "{" + kor::iw(h, h < -9 ? 3 : 2) + "}";
 }
 
-// One decimal: 3 columns below 9.95 points, else 4.
-std::string offset_points(float off) { return kor::fw(off, off < 9.95f ? 3 : 4, 1); }
 
 class BarWriter {
 public:
@@ -70,6 +74,8 @@ private:
         b_.fermrest.fill(false);
         b_.curbeam.fill(1);
         b_.inbeam.fill(false);
+        b_.beampending.fill(0);
+        st_.beams.beamstate = 0;
         b_.clefgroup = false;
         if (ibar_ == 1) b_.dotptr.fill(0);
         b_.askptr.fill(0);
@@ -78,7 +84,7 @@ private:
         st_.space.barask.clear();
         st_.space.asx.clear();
         start_bar_spacing(st_);
-        // The figure pointer starts afresh here.
+        start_bar_figures(st_, ibar_);
     }
 
     void segment(int s) {
@@ -170,34 +176,43 @@ private:
             note(s, k, iv, ivx, first, vtime);
             first = false;
         }
-        // Figures before the end of the segment (figure writer).
+        figures_before(st_, ivx, vtime, g_.evtime[g_.seglast[s]] + g_.segstep[s], g_.segstep[s]);
         if (s == g_.nseg) trailing_factor(st_, iv, ivx);
     }
 
-    // Steps for one note, in their fixed order.
+    // The beam writer's pending state belongs to the voice whose beam left
+    // it: another voice's notes in between neither see nor change it.
     void note(int s, int k, int iv, int ivx, bool first, int& vtime) {
+        st_.beams.beamstate = b_.beampending[ivx];
+        note_steps(s, k, iv, ivx, first, vtime);
+        b_.beampending[ivx] = st_.beams.beamstate;
+        st_.beams.beamstate = 0;
+    }
+
+    // Steps for one note, in their fixed order.
+    void note_steps(int s, int k, int iv, int ivx, bool first, int& vtime) {
         int ip = g_.evnote[k];
         int mid = ncmid(st_, iv, ivx, ip);
         if (first) b_.octave = octave_reset(mid);
-        // Figures before the voice time (figure writer).
+        figures_before(st_, ivx, vtime, vtime, g_.segstep[s]);
         while (g_.evtime[k] > vtime && g_.segstep[s] > 0) {
             out_.appendout("\\sk");
             vtime += g_.segstep[s];
         }
-        // User shift before the note (user-shift writer).
+        if (kor::btest(f3(ivx, ip), 15) || kor::btest(f3(ivx, ip), 16)) write_user_shift(st_, ivx, true);
         asks(s, ivx, vtime);
         asx(ivx, ip);
-        // Figures at the voice time (figure writer).
+        figures_at(st_, ivx, vtime);
         clef_at_note(iv, ivx, ip);
         literal_tex(ivx, ip);
-        // Arpeggio (bit 27 of ornword): arpeggio writer.
+        if (kor::btest(n_.ornword[ivx][ip], 27)) write_arpeggio(st_, g_.evtime[k], iv, n_.pitchlev[ivx][ip], mid);
         bool started = beam_start(iv, ivx, ip);
         if (kor::btest(f1(ivx, ip), 10)) prepare_chord(st_, ivx, ip);
         st_.slurs.upslurlevel = 0;
         if (kor::btest(f2(ivx, ip), 0)) write_slurs(st_, slur_note(iv, ivx, ip, mid));
-        // Grace group before the note, and its slur end: dograce.
+        graces_before_note(st_, ivx, ip, mid, stem_up(iv, ivx, ip));
         if (kor::btest(n_.ornword[ivx][ip], 24)) slur_to_grace(iv, ivx, ip, mid);
-        // Dynamics (bit 26 of nflag3): dynamics writer.
+        if (kor::btest(f3(ivx, ip), 26)) write_dynamic(st_, iv, ivx, ip);
         // In the xtuplet-start mode of the spacing corrections the heads are
         // drawn for 32 (a negative duration word) or 16 instead.
         if (kor::btest(f1(ivx, ip), 10)) write_chord_notes(st_, iv, ivx, ip, n_.notedur[ivx][ip]);
@@ -208,10 +223,10 @@ private:
             vtime += st_.score.lenbar;
             return;
         }
-        // User shift after the note (user-shift writer).
+        if (kor::btest(f3(ivx, ip), 15) || kor::btest(f3(ivx, ip), 17)) write_user_shift(st_, ivx, false);
         if (ip == g_.nlast[ivx] && (kor::btest(f1(ivx, ip), 29) || kor::btest(f1(ivx, ip), 31)))
             after_grace_fit(st_, ivx, ip, k, s);
-        // Grace group "A" after the note: dograce.
+        grace_after_note(st_, ivx, ip, mid);
         vtime += g_.segstep[s];
     }
 
@@ -269,9 +284,9 @@ private:
     void clef_at_note(int iv, int ivx, int ip) {
         if (!b_.clefgroup || !kor::btest(f2(ivx, ip), 11)) return;
         float off = b_.clefoffset[iv];
-        if (off > 0.0f) out_.appendout("\\off{-" + offset_points(off) + "pt}");
+        if (off > 0.0f) out_.appendout("\\off{-" + clef_offset_points(off) + "pt}");
         out_.appendout(clef_macro(kor::getbits(f2(ivx, ip), 3, 12)));
-        if (off > 0.0f) out_.appendout("\\off{" + offset_points(off) + "pt}");
+        if (off > 0.0f) out_.appendout("\\off{" + clef_offset_points(off) + "pt}");
     }
 
     void literal_tex(int ivx, int ip) {
@@ -301,12 +316,16 @@ private:
         if (left || right) out_.appendout("}");
     }
 
+    // A beam that starts with "j" continues the one that ended with "j":
+    // it gets no beam-start macro, but its notes are beamed all the same.
     bool beam_start(int iv, int ivx, int ip) {
         BeamTables& bt = st_.beams;
         int cb = b_.curbeam[ivx];
-        if (bt.nbeams[ivx] < cb || bt.beamfirst[ivx][cb] != ip || kor::btest(f3(ivx, ip), 24)) return false;
-        out_.itemtext = write_beam_start(st_, iv, ivx, cb);
-        append_shifted(ivx, ip, out_.itemtext);
+        if (bt.nbeams[ivx] < cb || bt.beamfirst[ivx][cb] != ip) return false;
+        if (!kor::btest(f3(ivx, ip), 24)) {
+            out_.itemtext = write_beam_start(st_, iv, ivx, cb);
+            append_shifted(ivx, ip, out_.itemtext);
+        }
         if (bt.beamstate != 0) return false;
         b_.inbeam[ivx] = true;
         return true;
@@ -339,9 +358,7 @@ private:
             b_.fermrest[ivx] = true;
             return;
         }
-        // Ornaments of the note (any of bits 0-3 and 5-21 of ornword): the
-        // ornament writer builds them in itemtext, appended here; a dotted
-        // note's bit 13 is lifted while it writes.
+        write_note_ornaments(st_, staff_of_voice(st_, ivx), ivx, ip);
     }
 
     void accidental(int ivx, int ip, int mid) {
@@ -360,14 +377,7 @@ private:
         int cb = b_.curbeam[ivx];
         bool beamed = bt.nbeams[ivx] >= cb;
         out_.itemtext.clear();
-        if (bt.beamstate == 4) {
-            // A beam of a single xtuplet note: the note is written unbeamed
-            // and the beam is done with.
-            bt.beamstate = 0;
-            write_single_note(st_, iv, ivx, ip);
-            b_.curbeam[ivx] = cb + 1;
-            b_.inbeam[ivx] = false;
-        } else if (started && bt.beamlast[ivx][cb] > bt.beamfirst[ivx][cb]) {
+        if (started && bt.beamlast[ivx][cb] > bt.beamfirst[ivx][cb]) {
             out_.itemtext = write_beam_first(st_, iv, ivx, cb, ip);
         } else if (beamed && ip == bt.beamlast[ivx][cb]) {
             if (started) bt.joined = true;

@@ -60,19 +60,29 @@ TEST(BeamMeter, KindAndGroupsFollowTheMeter) {
     }
 }
 
-TEST(BeamMeter, MoreGroupsThanTheTablesHoldStopsWithAMessage) {
-    std::ostringstream out;
-    std::istringstream in;
-    kor::ConsoleRedirect redirect(in, out);
-    korb::BeamTables bt;
-    int meternum = 15;
-    try {
-        korb::beams_from_meter(meternum, 8, bt);
-        FAIL() << "15/8 has five groups";
-    } catch (const kor::RunStop& stop) {
-        EXPECT_EQ(stop.status, kor::exit_error);
+TEST(BeamMeter, MeterOfMoreThanFourGroupsBeamsEveryGroup) {
+    // 10/4 beams by half bars like 4/4; 15/8 by dotted quarters like 6/8.
+    struct Case { int n, d, groups; std::vector<Beam> beams; };
+    const Case cases[] = {
+        {10, 4, 5, {{1, 4, 'u'}, {5, 8, 'u'}, {9, 12, 'u'}, {13, 16, 'u'}, {17, 20, 'u'}}},
+        {15, 8, 5, {{1, 3, 'u'}, {4, 6, 'u'}, {7, 9, 'u'}, {10, 12, 'u'}, {13, 15, 'u'}}},
+    };
+    for (const Case& c : cases) {
+        TestBar bar(c.n, c.d);
+        EXPECT_EQ(bar.beams().beamgroups, c.groups);
+        bar.voice(1, run(c.n * (c.d == 4 ? 2 : 1), 8));
+        korb::group_beams(*bar.st, 1);
+        EXPECT_EQ(beams_of(bar, 1), c.beams) << c.n << "/" << c.d;
     }
-    EXPECT_NE(out.str().find("15/8"), std::string::npos) << out.str();
+}
+
+TEST(BeamMeter, ForcedBeamInTheFifthGroupKeepsItsSlots) {
+    // 10/4: [c8 d8] in the last half bar; the other two eighths there stay apart.
+    TestBar bar(10, 4);
+    bar.voice(1, run(8, 16) + run(4, 8));
+    bar.forced(1, 128, 144);
+    korb::group_beams(*bar.st, 1);
+    EXPECT_EQ(beams_of(bar, 1), (std::vector<Beam>{{9, 10, 'u'}, {11, 12, 'u'}}));
 }
 
 TEST(FindBeam, AutomaticGroupsByMeter) {

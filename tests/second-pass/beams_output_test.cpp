@@ -3,6 +3,7 @@
 // what a beam leaves for ornaments and figures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,19 @@ TEST(BeamNotes, LinesChangeBetweenNotes) {
     }
 }
 
+TEST(BeamNotes, DotWrittenMRepeatsThePitchLetter) {
+    // A dotted eighth whose dot is written "m": the letter comes once more, in
+    // braces after a bare letter, else the letter inside the octave braces.
+    struct Case { int pitch; const char* text; };
+    const Case cases[] = {{29, R"(\qbm1c{c})"}, {36, R"(\qbm1{'c}c)"}};
+    for (const Case& c : cases) {
+        TestBar bar(2, 4);
+        beamed(bar, {{c.pitch, 12}, {30, 4}}, 'u', {1, 2});
+        bar.notes().ornword[1][1] = kor::ibset(0, 13);
+        EXPECT_EQ(korb::beamed_note_text(*bar.st, 1, 1, 1, '1'), c.text) << c.pitch;
+    }
+}
+
 TEST(BeamNotes, RestRestartAndShortLineBeforeIt) {
     // A middle note whose next note is a rest changes nothing on that side.
     TestBar bar(2, 4);
@@ -203,9 +217,29 @@ TEST(BeamNotes, JoinedBeamsShareTheFirstBeamsNumber) {
     korb::KorbState& st = *bar.st;
     EXPECT_EQ(korb::write_beam_end(st, 1, 1, 1, 2), R"(\qb1d)") << "no beam end after j";
     EXPECT_EQ(korb::write_beam_first(st, 1, 1, 2, 3), R"(\qb1d)");
-    EXPECT_TRUE(st.beams.joined);
+    EXPECT_TRUE(st.beams.joinedvoice[1]);
     EXPECT_EQ(korb::write_beam_end(st, 1, 1, 2, 4), R"(\tbu1\qb1d)");
-    EXPECT_FALSE(st.beams.joined);
+    EXPECT_FALSE(st.beams.joinedvoice[1]);
+}
+
+TEST(BeamNotes, JoinedBeamDoesNotLendItsNumberToOtherVoices) {
+    // Voice 1 ends a beam with "j"; its next beam starts with "j" and runs past a
+    // segment, in which voice 2 writes a beam of its own before voice 1 goes on.
+    TestBar bar(2, 4, 2);
+    bar.voice(1, std::vector<Note>(4, Note{30, 8}));
+    bar.notes().pitchlev[2][1] = bar.notes().pitchlev[2][2] = 30;
+    bar.notes().notedur[2][1] = bar.notes().notedur[2][2] = 8;
+    bar.beam(1, 1, 1, 2, 'u', {1, 1});
+    bar.beam(1, 2, 3, 4, 'u', {1, 1});
+    bar.beam(2, 1, 1, 2, 'u', {1, 1});
+    bar.flag3(1, 2, 23);
+    bar.flag3(1, 3, 24);
+    korb::KorbState& st = *bar.st;
+    korb::write_beam_end(st, 1, 1, 1, 2);
+    EXPECT_EQ(korb::write_beam_first(st, 1, 1, 2, 3), R"(\qb1d)");
+    EXPECT_EQ(korb::write_beam_first(st, 2, 2, 1, 1), R"(\qb2d)");
+    EXPECT_EQ(korb::write_beam_end(st, 2, 2, 1, 2), R"(\tbu2\qb2d)");
+    EXPECT_EQ(korb::write_beam_end(st, 1, 1, 2, 4), R"(\tbl1\qb1d)") << "voice 1 still continues its joined beam";
 }
 
 TEST(BeamNotes, OneNoteBeamClosesItself) {
@@ -233,6 +267,20 @@ TEST(Xtuplets, NumberOfAnXtupletThatStartsInsideABeam) {
     EXPECT_EQ(write_beam(bar), (std::vector<std::string>{R"(\ibu1d0)", R"(\qb1d)", R"(\xnum{1.00}{`g}3\nbbu1\qb1{'d})",
                                                          R"(\qb1d)", R"(\tbu1\qb1d)"}));
     EXPECT_FLOAT_EQ(bar.beams().geo[1].xtmid, 1.0f);
+}
+
+TEST(Xtuplets, XtupletInsideABeamIsSpacedByItsShareOfTheValue) {
+    // An eighth, then three sixteenth-triplets in an eighth: each triplet note is
+    // a column of 8 / 3 units, sqrt(4 / 3) wide when widths grow as the square root.
+    TestBar bar(2, 4);
+    beamed(bar, {{30, 8}, {30, 0}, {30, 0}, {30, 8}}, 'u', {1, 2, 2, 2});
+    bar.st->score.spacexp = 0.0f;
+    bar.st->space.xtn[1] = 3;
+    korb::write_beam_start(*bar.st, 1, 1, 1);
+    const korb::BeamGeometry& geo = bar.beams().geo[1];
+    EXPECT_FLOAT_EQ(geo.xpos[2], 2.0f);
+    EXPECT_FLOAT_EQ(geo.xpos[4], 2.0f + 2.0f * std::sqrt(4.0f / 3.0f));
+    EXPECT_FLOAT_EQ(geo.xtmid, std::sqrt(4.0f / 3.0f));
 }
 
 TEST(Xtuplets, BracketOverAnUnbeamedTriplet) {

@@ -220,18 +220,22 @@ TEST(EngraveMakeabar, ClefChangeInsideABar) {
                                       "\\NOTes\\korclef66\\ql{''E}\\ql F\\en%"}));
 }
 
-TEST(EngraveMakeabar, ClefSignMakesRoomWithTheStaffsOffset) {
+TEST(EngraveMakeabar, ClefSignMakesRoomForTheAccidentalAfterIt) {
+    // A clef change on a note with a sharp: the clef moves left by 0.7 noteheads.
     BarScore score({1});
     score.voice(1, cdef);
     NoteRecords& n = score.notes();
     setbit(n.nflag2[1][1], 11);
     kor::setbits(n.nflag2[1][1], 3, 12, 6);
     setbit(n.nflag2[1][1], 15);
+    kor::setbits(n.accword[1][1], 2, 0, 2);
     n.clefpos[1][0] = 23;
-    score.st().bar.clefoffset[1] = 4.5f;   // as the spacing pre-scan leaves it
+    score.st().score.headwidth = 6.0f;
+    score.st().score.ptsperunit = 100.0f;   // room enough: no extra skip
     Lines lines = score.engrave();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[2].rfind("\\NOTes\\off{-4.5pt}\\korclef66\\off{4.5pt}\\ql", 0), 0u) << lines[2];
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "\\setclef16%");
+    EXPECT_EQ(lines[2].rfind("\\NOTes\\off{-4.2pt}\\korclef66\\off{4.2pt}\\", 0), 0u) << lines[2];
 }
 
 TEST(EngraveMakeabar, WholeBarRestWithFermataIsCentredAtTheBarLine) {
@@ -354,13 +358,23 @@ TEST(EngraveMakeabar, SlurToAFollowingGraceGroupTakesTheHighestFreeNumber) {
         score.voice(1, cdef);
         NoteRecords& n = score.notes();
         setbit(n.ornword[1][1], 24);
-        if (after_bar) setbit(n.nflag1[1][1], 31);
+        setbit(n.nflag1[1][1], after_bar ? 31 : 29);
+        setbit(n.nflag2[1][1], 4);
+        n.ngrace = 1;
+        n.gracevoice[1] = 1;
+        n.gracenote[1] = 1;
+        n.ngracenotes[1] = 1;
+        n.gracefirst[1] = 1;
+        n.gracebeams[1] = 1;
+        n.graceup[1] = true;
+        n.gracelev[1] = 30;
         score.st().slurs.slurmask = 0x100;   // number 8 is taken
         Lines lines = score.engrave();
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines[0].rfind("\\NOTes\\islurd7c\\qu c\\qu d", 0), 0u) << lines[0];   // stem up: slur below
+        EXPECT_EQ(lines[0].rfind("\\NOTes\\islurd7c\\qu c", 0), 0u) << lines[0];   // stem up: slur below
         EXPECT_EQ(kor::getbits(n.nflag1[1][1], 4, 23), 7);
-        EXPECT_EQ(score.st().slurs.slurmask, after_bar ? 0x180 : 0x100);
+        if (after_bar) EXPECT_TRUE(kor::btest(score.st().slurs.slurmask, 7));
+        else EXPECT_EQ(score.st().slurs.slurmask & 0x80, 0);
     }
 }
 
@@ -401,6 +415,30 @@ TEST(EngraveMakeabar, ExplicitDotShiftsOfMainAndChordNotes) {
         std::string main = automatic ? dot_text("-.5", "-.5") : dot_text("1.5", "-.5");
         EXPECT_NE(all.find(chord + "%\\zhp{'b}" + main + "%\\hlp{`g}"), std::string::npos) << all;
     }
+}
+
+}  // namespace
+}  // namespace korb
+
+namespace korb {
+namespace {
+
+TEST(EngraveMakeabar, EveryStaffPlacesTheSkipOfTheBarsAsk) {
+    // A sharp on the first note with too little room at the bar start.
+    BarScore score({1, 1});
+    score.voice(1, cdef);
+    score.voice(2, cdef);
+    kor::setbits(score.notes().accword[1][1], 2, 0, 2);
+    score.st().score.headwidth = 6.0f;
+    score.st().score.ptsperunit = 1.0f;
+    Lines lines = score.engrave();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("\\NOTes\\ask     \\sh c\\qu c", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("&\\ask     \\qu c"), std::string::npos) << lines[0];
+    const auto& sysask = score.st().space.sysask;
+    ASSERT_EQ(sysask.size(), 2u);   // one value pair per placeholder written
+    EXPECT_EQ(sysask[0].width, sysask[1].width);
+    EXPECT_GT(sysask[0].width, 0.0f);
 }
 
 }  // namespace

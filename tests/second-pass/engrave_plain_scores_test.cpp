@@ -57,8 +57,9 @@ TEST(EngravePlainScores, NoteGroupsOfWholeRuns) {
          {"\\NOTes\\ql{'c}\\ql d\\ql e\\ql f\\nextvoice\\qu c\\qu b\\qu a\\qu{`g}\\en%"}},
         {"second voice rests and the line limit", std::string(violin) + "c45 d e f //\nr4 c44 r2 /\n",
          {"\\NOTes\\ql{'c}\\ql d\\ql e\\ql f\\nextvoice\\raise2\\internote\\qp\\qu c%", "\\lifthpause1\\en%"}},
+        // The sharp has room in its column, so it is drawn big.
         {"chord and accidental", std::string(violin) + "c44 ze zg fs g a /\n",
-         {"\\NOTes\\zq e\\zq g\\qu c\\sh f\\qu f\\qu g\\qu{'a}\\en%"}},
+         {"\\NOTes\\zq e\\zq g\\qu c\\bigsh f\\qu f\\qu g\\qu{'a}\\en%"}},
         {"dotted rests and short notes", std::string(violin) + "c44 r8d e1 r2 /\n",
          {"\\NOTes\\qu c\\en%", "\\NOtesp\\dsp\\en%", "\\Notes\\ccu e\\en%", "\\NOTEs\\hpause\\en%"}},
         {"dotted quarter, eighth and half", std::string(violin) + "c44d d8 e2 /\n",

@@ -138,6 +138,9 @@ TEST(EngraveClef, SignAtTheNote) {
     const char* texts[] = {"\\korclef02", "\\korclef10", "\\korclef22", "\\korclef34",
                            "\\korclef46", "\\korclef54", "\\korclef66"};
     for (int c = 0; c <= 6; ++c) EXPECT_EQ(clef_macro(c), texts[c]) << c;
+    EXPECT_EQ(clef_offset_points(4.2f), "4.2");
+    EXPECT_EQ(clef_offset_points(9.9f), "9.9");
+    EXPECT_EQ(clef_offset_points(12.3f), "12.3");
 }
 
 struct ClefScore {
