@@ -169,19 +169,18 @@ void volta(KorbState& st) {
 
 void page_numbers(KorbState& st) {
     st.out.line("\\headline={\\ifodd\\pageno\\rhead\\else\\lhead\\fi}%");
-    int p = 0, digits = 0;
+    int p = 0;
     char c;
-    for (c = next_char(st); is_digit(c); c = next_char(st)) {
+    for (c = next_char(st); is_digit(c); c = next_char(st))
         if (p < 100000) p = p * 10 + (c - '0');   // no page has more digits
-        digits += 1;
-    }
     bool formb = (c == 'l' && (p == 0 || p % 2 == 1)) || (c == 'r' && p > 0 && p % 2 == 0);
     if (formb) {
         st.out.line("\\def\\rhead{\\tempo\\folio\\hfil}\\def\\lhead{\\tempo\\hfil\\folio}%");
     } else {
         st.out.line("\\def\\rhead{\\tempo\\hfil\\folio}\\def\\lhead{\\tempo\\folio\\hfil}%");
     }
-    if (p > 0) st.out.line("\\pageno" + kor::iw(p, digits < 3 ? digits : 3) + "%");
+    int digits = p < 10 ? 1 : p < 100 ? 2 : 3;   // a page number has up to 3 digits
+    if (p > 0) st.out.line("\\pageno" + kor::iw(p, digits) + "%");
     if (c == ' ') st.notes.rd.icol -= 1;
 }
 
@@ -355,7 +354,7 @@ void movement_break(KorbState& st, int line) {
     mb.line = line;
     mb.vspace = 0;
     mb.indent = -1.0f;
-    bool names = false, setnames = false;
+    bool& names = mb.names;   // set by "r+" and by a new instrument set
     char c = next_char(st);
     for (;;) {
         if (c == '+' || c == 'i') {
@@ -371,25 +370,23 @@ void movement_break(KorbState& st, int line) {
         if (c == 'c') {
             mb.restart = true;
         } else if (c == 'r') {
-            mb.names = next_char(st) == '+';
-            names = mb.names;
-            setnames = true;
+            names = next_char(st) == '+';
         } else if (c == 'n') {
             new_instruments(st);
             names = true;
-            setnames = true;
         } else {
             break;
         }
         c = next_char(st);
     }
     if (c != ' ') st.notes.rd.icol -= 1;
-    if (!setnames) return;
+    // the new movement shows the instrument names only when asked; otherwise they are emptied
     for (int k = 1; k <= sc.noinst; ++k) {
         std::string name;
         if (names && k < static_cast<int>(sc.instnames.size())) name = trimmed(sc.instnames[k]);
         st.out.line("\\setname" + kor::iw(k, 1) + "{" + name + "}%");
     }
+    names = false;
 }
 
 void line_break(KorbState& st) {

@@ -25,7 +25,7 @@ int ornament_index(char c) {
 // Rounds half away from zero, a little generously.
 int round_shift(float y) { return static_cast<int>(y >= 0 ? y + 0.5001f : y - 0.5001f); }
 
-// "og": the segno's height offset.
+// "og": the segno's height offset, "-" and digits; a ":" after it is the repeat mark.
 char read_segno(KorbState& st) {
     NoteRecords& nr = st.notes;
     nr.segnoht = 0;
@@ -33,6 +33,7 @@ char read_segno(KorbState& st) {
     if (c == ' ') return c;
     bool negative = c == '-';
     if (negative) c = next_char(st);
+    if (!is_digit(c) && c != '.') return c;
     char term;
     int v = kor::intof(readnum(st, term));
     nr.segnoht = negative ? -v : v;

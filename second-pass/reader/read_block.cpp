@@ -65,7 +65,7 @@ void start_second_voice(KorbState& st) {
         if (nr.nvmx[k] == 2) before += 1;
     int ivx = st.score.nv + 1 + before;
     if (ivx > maxvoices)
-        kor::error_stop("Cannot have more than" + kor::iw(maxvoices, 3) + " lines of music at once");
+        kor::error_stop("Cannot have more than" + kor::free_int(maxvoices) + " lines of music at once");
     rd.ivx = ivx;
     nr.nvmx[iv] = 2;
     nr.ivmx[iv][2] = ivx;
@@ -141,7 +141,8 @@ void open_forced_beam(KorbState& st) {
     }
 }
 
-// "]": the forced beam ends here; "]j" and "][" mark the last note.
+// "]": the forced beam ends here; "]j" marks the last note. "][" restarts the beam at
+// once: the notes after it still lie under it, and the later "]" gives its end.
 void close_forced_beam(KorbState& st) {
     NoteRecords& nr = st.notes;
     ReaderState& rd = nr.rd;
@@ -154,6 +155,7 @@ void close_forced_beam(KorbState& st) {
         setbit(nr.nflag3[ivx][n], 23);
     } else if (c == '[') {
         setbit(nr.nflag2[ivx][n], 20);
+        rd.fbeamopen = true;
     } else {
         rd.icol -= 1;
     }
@@ -222,7 +224,7 @@ void dispatch(KorbState& st, char c, bool& reading) {
 void check_room(int count, int limit, const char* what) {
     if (count > limit)
         kor::error_stop(std::string("Too many ") + what + " in this input block (at most" +
-                        kor::iw(limit, 4) + ")");
+                        kor::free_int(limit) + ")");
 }
 
 void reset_voice(NoteRecords& nr, int ivx) {

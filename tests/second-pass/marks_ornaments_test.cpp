@@ -246,3 +246,49 @@ TEST(MarksOrnaments, SlurLevelIsUsedOnceAndCleared) {
 
 }  // namespace
 }  // namespace korb
+
+namespace korb {
+namespace {
+
+// In a whole bar: the dynamic, then the ornaments, then the note itself, each
+// pitch written against the octave of the one before.
+TEST(MarksInABar, DynamicThenFermataThenTheNote) {
+    testing::BarScore score({1});
+    score.voice(1, {{29, 16}, {29, 16}, {29, 16}, {29, 16}});
+    KorbState& st = score.st();
+    st.notes.ornword[1][1] = kor::ibset(0, 10);
+    st.notes.nflag3[1][1] = kor::ibset(0, 26);
+    int r = 1;
+    kor::setbits(r, 8, 4, 1);
+    kor::setbits(r, 4, 12, 4);   // "p"
+    kor::setbits(r, 6, 17, 32);
+    st.notes.dynrec[++st.notes.ndyn] = r;
+    std::vector<std::string> lines = score.engrave();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "\\NOTes\\zcharnote{`d}{\\p}\\fermataup{''e}\\qu{`c}\\qu c\\qu c\\qu c\\en%");
+}
+
+
+// A chord whose main note and chord note both carry "?": the first only
+// records, the chord note writes the sign; its staccato comes first.
+TEST(MarksInABar, ChordNoteOrnamentAndArpeggio) {
+    testing::BarScore score({1});
+    score.voice(1, {{29, 16}, {29, 16}, {29, 16}, {29, 16}});
+    KorbState& st = score.st();
+    NoteRecords& n = st.notes;
+    n.nflag1[1][1] = kor::ibset(0, 10);
+    n.ornword[1][1] = kor::ibset(0, 27);
+    int rec = 0;
+    kor::setbits(rec, 8, 0, 1);
+    kor::setbits(rec, 4, 8, 1);
+    kor::setbits(rec, 7, 12, 33);
+    n.chordrec[1] = kor::ibset(rec, 25);
+    n.chordorn[1] = kor::ibset(0, 11);
+    n.nchord = 1;
+    std::vector<std::string> lines = score.engrave();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "\\NOTes\\upz{'f}\\arpeggio{-3}3\\zq{`g}\\qu c\\qu c\\qu c\\qu c\\en%");
+}
+
+}  // namespace
+}  // namespace korb

@@ -161,6 +161,13 @@ TEST(ReaderOptions, PageNumberForms) {
     }
 }
 
+TEST(ReaderOptions, PageNumberHasTheDigitsOfTheNumber) {
+    Reader r("P05l c0 /\n");
+    ASSERT_TRUE(r.block()) << r.console.str();
+    ASSERT_EQ(r.st->out.mainlines.size(), 3u);
+    EXPECT_EQ(r.st->out.mainlines[2], "\\pageno5%");
+}
+
 TEST(ReaderKeys, TranspositionThenKeyChanges) {
     Reader r("K+2+1 c4 d e f /\nc4 d K+0+3 e f /\nc4 K+0-1 d e f /\n");
     r.st->score.keysig = 0;
@@ -199,6 +206,24 @@ TEST(ReaderMovements, BreakWithANewInstrumentSet) {
               (std::vector<std::string>{"\\newnoi{2}%", "\\startrule", "\\setstaffs11%",
                                         "\\setclef10%", "\\setstaffs21%", "\\setclef26%",
                                         "\\setname1{Flute}%", "\\setname2{Cello}%"}));
+}
+
+TEST(ReaderMovements, EveryBreakSetsTheNamesOfTheInstruments) {
+    // names only when asked for with "r+"; otherwise every instrument's name is emptied
+    const char* cases[][3] = {
+        {"L3M c0 /\n", "\\setname1{}%", "\\setname2{}%"},
+        {"L3Mr+ c0 /\n", "\\setname1{Flute}%", "\\setname2{Cello}%"},
+        {"L3Mr- c0 /\n", "\\setname1{}%", "\\setname2{}%"},
+    };
+    for (const auto& c : cases) {
+        Reader r(c[0], 2);
+        auto& sc = r.st->score;
+        sc.noinst = 2;
+        sc.instnames = {"", "Flute ", "Cello"};
+        ASSERT_TRUE(r.block()) << c[0] << r.console.str();
+        EXPECT_TRUE(sc.movement.pending) << c[0];
+        EXPECT_EQ(r.st->out.mainlines, (std::vector<std::string>{c[1], c[2]})) << c[0];
+    }
 }
 
 TEST(ReaderMovements, LineBreakAloneChangesNothing) {

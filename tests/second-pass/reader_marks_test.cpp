@@ -63,6 +63,20 @@ TEST(ReaderOrnaments, RepeatModeCopiesOrnamentsButNotTheSegno) {
     EXPECT_FALSE(kor::btest(g.nr().ornword[1][2], 4));
 }
 
+TEST(ReaderOrnaments, SegnoFollowedByTheRepeatMark) {
+    const char* cases[][2] = {{"c4 og: d e f /\n", "0"}, {"c4 og-2: d e f /\n", "-2"}};
+    for (const auto& c : cases) {
+        Reader r(c[0]);
+        ASSERT_TRUE(r.block()) << c[0] << r.console.str();
+        auto& nr = r.nr();
+        EXPECT_TRUE(kor::btest(nr.ornword[1][1], 4)) << c[0];
+        EXPECT_EQ(nr.segnoht, std::stoi(c[1])) << c[0];
+        EXPECT_TRUE(nr.rd.ornrepeat) << c[0];
+        EXPECT_TRUE(kor::btest(nr.ornword[1][2], 23)) << c[0];   // the repeat reaches d
+        EXPECT_FALSE(kor::btest(nr.ornword[1][2], 4)) << c[0];   // but not the segno
+    }
+}
+
 TEST(ReaderOrnaments, ShiftedOrnamentRecord) {
     Reader r("c44 o.+2 d ze ou-1 e f /\n");
     ASSERT_TRUE(r.block()) << r.console.str();

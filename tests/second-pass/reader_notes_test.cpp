@@ -162,6 +162,24 @@ TEST(ReaderXtuplets, MarksBetweenTheNotesGoToTheNoteBefore) {
     EXPECT_EQ(durations(r, 1), (std::vector<int>{0, 0, 8, 16, 32}));
 }
 
+TEST(ReaderBeams, ForcedBeamOptionsAndARestartedBeam) {
+    Reader r("[u+2-1j c8 d ][ e f ]j g4 c2 /\n");
+    ASSERT_TRUE(r.block()) << r.console.str();
+    auto& nr = r.nr();
+    ASSERT_EQ(nr.nfbeam[1], 1);
+    EXPECT_EQ(nr.fbeamdir[1][1], 'u');
+    EXPECT_EQ(nr.fbeamstart[1][1], 0);
+    EXPECT_EQ(nr.fbeamend[1][1], 32);             // the last "]", after f
+    EXPECT_EQ(kor::getbits(nr.nflag1[1][1], 6, 11), 32);
+    EXPECT_EQ(kor::getbits(nr.nflag1[1][1], 6, 17), 29);
+    EXPECT_TRUE(kor::btest(nr.nflag3[1][1], 24));
+    EXPECT_TRUE(kor::btest(nr.nflag2[1][2], 20));  // "][" on d
+    EXPECT_TRUE(kor::btest(nr.nflag3[1][4], 23));  // "]j" on f
+    // every note up to the last "]" lies under the beam, the restart does not end it
+    for (int n = 1; n <= 4; ++n) EXPECT_TRUE(kor::btest(nr.nflag1[1][n], 30)) << n;
+    EXPECT_FALSE(kor::btest(nr.nflag1[1][5], 30));
+}
+
 TEST(ReaderNotes, OptionBits) {
     Reader r("c4s d4ff e4n+ fu ga br rb c4e /\n", 1, 128);
     ASSERT_TRUE(r.block()) << r.console.str();

@@ -110,7 +110,7 @@ TEST(SpacingPrescan, GraceGroupWidths) {
 TEST(SpacingPrescan, TripletAgainstAQuarterScalesBothVoices) {
     // The triplet gets 3 x colwidth(16/3) = 4.899 units where the quarter column has
     // 2.828: the quarter is stretched by 1.73, the triplet's notes take 0.58 of a column.
-    Bar bar("c4x3 d e f4 g a //\nc44 d e f /\n", 100.0f);
+    Bar bar("c44x3 d e f4 g a //\nc44 d e f /\n", 100.0f);
     EXPECT_NE(bar.text.find("\\NOTes\\multnoteskip{0.58}"), std::string::npos) << bar.text;
     EXPECT_NE(bar.text.find("\\nextvoice\\multnoteskip{1.73}\\qu c"), std::string::npos) << bar.text;
     EXPECT_EQ(bar.text.find("multnoteskip", bar.text.find("\\en%")), std::string::npos) << bar.text;
