@@ -214,7 +214,7 @@ void bar_start(KorbState& st, bool newsystem) {
     repeats(st, newsystem);
     voltas(st);
     sc.keychange = btest(st.notes.nflag1[1][v1], 28);
-    if (sc.keychange) sc.curkey = st.notes.cmd.newkey;
+    if (sc.keychange) sc.curkey = st.cmds.newkey;
     if (newsystem) {
         system_start(st);
     } else {

@@ -65,7 +65,7 @@ void start_second_voice(KorbState& st) {
         if (nr.nvmx[k] == 2) before += 1;
     int ivx = st.score.nv + 1 + before;
     if (ivx > maxvoices)
-        kor::error_stop("Cannot have more than" + kor::free_int(maxvoices) + " lines of music at once");
+        kor::error_stop("Cannot have more than" + kor::iw(maxvoices, 3) + " lines of music at once");
     rd.ivx = ivx;
     nr.nvmx[iv] = 2;
     nr.ivmx[iv][2] = ivx;

@@ -36,7 +36,7 @@ std::string points(float w) { return kor::fw(w, w >= 9.95f ? 4 : 3, 1); }
 class GraceWriter {
 public:
     GraceWriter(KorbState& st, int ivx, int ip, int g, int ncm, int accword)
-        : st_(st), nr_(st.notes), ivx_(ivx), g_(g), ncm_(ncm), accword_(accword),
+        : st_(st), nr_(st.notes), g_(g), ncm_(ncm), accword_(accword),
           owner_(st.notes.nflag1[ivx][ip]) {
         kinda_ = kor::btest(owner_, 29);
         kindw_ = kor::btest(owner_, 31);
@@ -161,7 +161,6 @@ private:
 
     KorbState& st_;
     NoteRecords& nr_;
-    int ivx_;
     int g_;
     int ncm_;
     int accword_;

@@ -133,7 +133,7 @@ TEST(DriverBarStart, KeyAndMeterChangesInsideASystem) {
     for (const Case& c : cases) {
         BarFixture f;
         if (c.key) f.nr.nflag1[1][1] = kor::ibset(0, 28);
-        f.nr.cmd.newkey = -3;
+        f.st->cmds.newkey = -3;
         f.sc.meternum = c.meter ? 6 : 0;
         f.sc.meterden = 8;
         f.sc.meternump = 6;

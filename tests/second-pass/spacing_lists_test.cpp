@@ -87,14 +87,14 @@ TEST(SpacingLists, Eskb4WalksBackOverTheSegments) {
     const BackCase cases[] = {
         {"c44d d8 e4 f /\n", 1, 3, 2.0f},                   // the eighth before, in the segment before
         {"c44d d8 e4 f /\n", 1, 4, 2.828427f},              // the quarter before, same segment
-        {"c42 d8 e f4 /\n", 1, 2, 4.0f},                    // the half before
-        {"c42 d8 e f4 //\nc44 d2 e4 /\n", 2, 3, 6.828427f}, // back through an eighth segment
+        {"c24 d8 e f4 /\n", 1, 2, 4.0f},                    // the half before
+        {"c24 d8 e f4 //\nc44 d2 e4 /\n", 2, 3, 6.828427f}, // back through an eighth segment
         {"c44 d e f /\n", 1, 1, 1.0f},                      // the bar's first note: barstartgap
     };
     for (const BackCase& c : cases) {
         Music m(c.music);
-        try { m.block();
-        m.bar(); } catch (...) { ADD_FAILURE() << c.music << m.console(); continue; }
+        m.block();
+        m.bar();
         const korb::KorbState& st = m.st();
         const int k = kor::getbits(st.notes.nflag1[c.ivx][c.ip], 8, 0);
         int s = 1;
@@ -142,7 +142,7 @@ TEST(SpacingLists, TrailingSpaceOfTheLastNote) {
         {"c24 d /\n", 0.5f},          // half, stem up
         {"c04 /\n", 0.0f},            // whole
         {"c44 d2d /\n", 0.7f},        // dotted half
-        {"c44 d e f8 g /\n", 0.5f},   // the end of a beam
+        {"c44 d e [ f8 g ] /\n", 0.5f},   // the end of a beam
         {"c44 d e4d f8 /\n", 0.7f},   // a flagged eighth
         {"c44 d e4d r8 /\n", 0.0f},   // an eighth rest
         {"c44 d e f //\nc24 d /\n", 0.0f, 2},   // a half in a quarter segment
@@ -151,7 +151,7 @@ TEST(SpacingLists, TrailingSpaceOfTheLastNote) {
         Music m(c.music);
         m.block();
         m.bar();
-        EXPECT_FLOAT_EQ(m.st().space.trail[c.ivx], c.trail) << c.music << m.st().beams.nbeams[1] << " " << m.st().beams.beamlast[1][1] << m.st().beams.beamdir[1][1];
+        EXPECT_FLOAT_EQ(m.st().space.trail[c.ivx], c.trail) << c.music;
         if (c.ivx == 1) {
             EXPECT_EQ(m.st().space.trailflag, c.trail > 0.0f) << c.music;
         }
