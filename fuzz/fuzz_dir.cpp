@@ -10,13 +10,21 @@ namespace korfuzz {
 
 namespace {
 
+std::string scratch_dir;   // removed again when the fuzzer ends normally
+
+void remove_scratch_dir() {
+    std::error_code ignored;
+    fs::current_path(fs::temp_directory_path(), ignored);
+    fs::remove_all(scratch_dir, ignored);
+}
+
 void enter_scratch_dir() {
-    static bool entered = false;
-    if (entered) return;
+    if (!scratch_dir.empty()) return;
     std::string pattern = (fs::temp_directory_path() / "korfuzz.XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
-    fs::current_path(pattern);
-    entered = true;
+    scratch_dir = pattern;
+    fs::current_path(scratch_dir);
+    std::atexit(remove_scratch_dir);
 }
 
 }  // namespace

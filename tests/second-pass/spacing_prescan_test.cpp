@@ -34,6 +34,21 @@ TEST(SpacingPrescan, AccidentalThatFitsIsDrawnBig) {
     EXPECT_EQ(bar.text, "\\NOTes\\qu c\\qu d\\qu e\\bigsh f\\qu f\\en%\n");
 }
 
+TEST(SpacingPrescan, OptionAsKeepsAccidentalsSmall) {
+    Bar bar("As c44 d e fs /\n", 10.0f);
+    EXPECT_TRUE(bar.sp().barask.empty());
+    EXPECT_EQ(bar.text, "\\NOTes\\qu c\\qu d\\qu e\\sh f\\qu f\\en%\n");
+}
+
+TEST(SpacingPrescan, TwoStavesAskingAtOneTimeShareTheAsk) {
+    // One entry in the bar's list; each staff places it, so the system gets a pair per staff.
+    Bar bar("c44 d e fs /\nc44 d e fs /\n", 4.0f, 2);
+    EXPECT_EQ(bar.sp().asktime, std::vector<int>{48});
+    EXPECT_EQ(bar.sp().sysask.size(), 2u);
+    EXPECT_EQ(bar.text, "\\NOTes\\qu c\\qu d\\qu e\\ask     \\sh f\\qu f&\\qu c\\qu d\\qu e\\ask     \\sh f%\n"
+                        "\\qu f\\en%\n");
+}
+
 TEST(SpacingPrescan, AccidentalBetweenTheTwoTestsNeedsNothing) {
     // Room 4.5 x 2.828 = 12.7: below 13.2, not below (1 + 0.3 + 0.7) x 6 = 12.0.
     Bar bar("c44 d e fs /\n", 4.5f);
