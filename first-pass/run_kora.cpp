@@ -98,7 +98,7 @@ void finish_block(KoraState& ks) {
         }
         measurebar(ks.lay, bars.ibarcnt, bar_notes(ks, b), bar_length(ks, b));
     }
-    blk.first_block = false;
+    if (blk.nbars > 0) blk.first_block = false;   // a block of settings only leaves the pickup to the next
     blk.began_with_meter = false;
 }
 

@@ -170,13 +170,15 @@ float readnum(SourceState& src, char& ch) {
     ch = src.at(src.icol);
     while (is_number_char(ch) && !src.eof) ch = nextchar(src);
     int end = src.icol - 1;
-    if (end < start) {
-        kor::error_stop("Found \"" + std::string(1, ch) + "\" instead of number");
-    }
-    if (end > start && src.at(start) == '.' && src.at(end) == '.') {
+    const char ended = ch;   // the character that ended the number
+    // A leading and a final "." (one "." alone too): the final one is the caller's.
+    if (end >= start && src.at(start) == '.' && src.at(end) == '.') {
         end -= 1;
         src.icol -= 1;
         ch = src.at(src.icol);
+    }
+    if (end < start) {
+        kor::error_stop("Found \"" + std::string(1, ended) + "\" instead of number");
     }
     return decimal_value(src.line.substr(start - 1, end - start + 1));
 }

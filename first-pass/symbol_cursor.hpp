@@ -13,7 +13,11 @@ struct SymbolCursor {
     char ch = ' ';   // the character last read
 
     char next();                       // reads and returns the next character
-    void back() { --ks.src.icol; }     // the last character will be read again
+    // The last character will be read again. At the end of the input there is
+    // no character to step back over: the next read meets the end again.
+    void back() {
+        if (!ks.src.eof) --ks.src.icol;
+    }
     int col() const { return ks.src.icol; }
     char before() const { return ks.src.at(ks.src.icol - 1); }   // the one before the current
     char ahead() const { return ks.src.at(ks.src.icol + 1); }    // the one after, not read

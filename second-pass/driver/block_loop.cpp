@@ -62,6 +62,7 @@ void write_bar(KorbState& st, int ibar, int nbars) {
     build_bar_grid(st, ibar);
     group_beams(st, ibar);
     makeabar(st, ibar, ibar == nbars);
+    follow_key_change(st);
     trailing_space(st);
     for (int iv = 1; iv <= sc.nv; ++iv) {
         sc.prevsecond[iv] = st.notes.nvmx[iv] == 2 ? st.notes.ivmx[iv][2] : 0;
@@ -138,6 +139,13 @@ void trailing_space(KorbState& st) {
     if (widest > 0.0f) {
         st.out.line("\\hardspace{" + kor::fw(widest, 5, 1) + "pt}%");
         sc.sysfixed -= widest;
+    }
+}
+
+void follow_key_change(KorbState& st) {
+    const int last = std::min(st.grid.nlast[1], maxnotes);
+    for (int ip = 2; ip <= last; ++ip) {
+        if (kor::btest(st.notes.nflag1[1][ip], 28)) st.score.curkey = st.cmds.newkey;
     }
 }
 

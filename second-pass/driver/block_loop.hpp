@@ -17,6 +17,9 @@ void move_bar_to_front(KorbState& st, int ibar);
 // The hard space after a bar whose last notes carry a user space at the bar end.
 void trailing_space(KorbState& st);
 
+// A key change written inside the bar (after its first note) is the key from here on.
+void follow_key_change(KorbState& st);
+
 // Reads and writes every block until the input ends.
 void run_blocks(KorbState& st);
 

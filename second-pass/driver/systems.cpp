@@ -79,11 +79,12 @@ void bar_number_raise(KorbState& st) {
     const int nd = digit_count(std::abs(n));
     sc.raiseextra = 0;
     if (std::abs(sc.curkey) > nd || sl.slurlevel <= 0) return;
-    for (int k = 1; k <= sl.nslur && k < static_cast<int>(sl.slurrec1.size()); ++k) {
+    const int nslur = std::clamp(sl.nslur, 0, static_cast<int>(sl.slurrec1.size()) - 1);
+    for (int k = 1; k <= nslur; ++k) {
         const int r = sl.slurrec1[k];
         if (kor::getbits(r, 3, 0) == sc.nv && kor::getbits(r, 1, 12) == top_voice(st) - 1 &&
             !kor::btest(r, 11) && kor::getbits(r, 7, 19) == sl.slurlevelid) {
-            sl.slurlevel = std::max(sl.slurlevel, kor::getbits(sl.slurrec2[sl.nslur], 7, 19));
+            sl.slurlevel = std::max(sl.slurlevel, kor::getbits(sl.slurrec2[nslur], 7, 19));
             break;
         }
     }

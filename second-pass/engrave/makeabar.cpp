@@ -213,9 +213,7 @@ private:
         graces_before_note(st_, ivx, ip, mid, stem_up(iv, ivx, ip));
         if (kor::btest(n_.ornword[ivx][ip], 24)) slur_to_grace(iv, ivx, ip, mid);
         if (kor::btest(f3(ivx, ip), 26)) write_dynamic(st_, iv, ivx, ip);
-        // In the xtuplet-start mode of the spacing corrections the heads are
-        // drawn for 32 (a negative duration word) or 16 instead.
-        if (kor::btest(f1(ivx, ip), 10)) write_chord_notes(st_, iv, ivx, ip, n_.notedur[ivx][ip]);
+        if (kor::btest(f1(ivx, ip), 10)) write_chord_notes(st_, iv, ivx, ip, chord_duration(ivx, ip));
         ornaments(ivx, ip);
         accidental(ivx, ip, mid);
         write_dot_shifts(st_, iv, ivx, ip);
@@ -227,7 +225,20 @@ private:
         if (ip == g_.nlast[ivx] && (kor::btest(f1(ivx, ip), 29) || kor::btest(f1(ivx, ip), 31)))
             after_grace_fit(st_, ivx, ip, k, s);
         grace_after_note(st_, ivx, ip, mid);
-        vtime += g_.segstep[s];
+        // The notes of an xtuplet that opens the segment all stand at its start.
+        if (!(xtuplet_start(ivx) && n_.notedur[ivx][ip] <= 0)) vtime += g_.segstep[s];
+    }
+
+    // The voice begins the segment with an xtuplet (the start mode of the spacing).
+    bool xtuplet_start(int ivx) const { return st_.space.startmode && st_.space.xtvoice[ivx]; }
+
+    // The value the chord heads are drawn for: inside an xtuplet that opens the
+    // segment a quarter (a half for a negative duration word), since the last
+    // note there carries the whole group's duration.
+    int chord_duration(int ivx, int ip) const {
+        int dur = n_.notedur[ivx][ip];
+        if (!xtuplet_start(ivx)) return dur;
+        return dur < 0 ? 32 : 16;
     }
 
     // The note as the slur writer sees it: in a beam, the beam's stems decide.

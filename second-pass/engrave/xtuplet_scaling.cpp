@@ -106,7 +106,11 @@ void scale_xtuplet_segment(KorbState& st, int s) {
     sp.xtenters = false;
     Xtuplet x;
     find_xtuplet_voices(st, s, x);
-    if (sp.xtmax == 0) return;
+    if (sp.xtmax == 0) {   // no voice starts the segment with the xtuplet: nothing to scale
+        sp.startmode = false;
+        sp.xtscale = 0;
+        return;
+    }
     const float xtmax = static_cast<float>(sp.xtmax);
     sp.xtnat = colwidth(st.score, static_cast<float>(x.dur) / xtmax) * xtmax;
     const int which = std::clamp(sp.xtvoices, 1, std::max(g.nxtup, 1));

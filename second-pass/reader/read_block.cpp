@@ -64,7 +64,7 @@ void start_second_voice(KorbState& st) {
     for (int k = 1; k < iv; ++k)
         if (nr.nvmx[k] == 2) before += 1;
     int ivx = st.score.nv + 1 + before;
-    if (ivx > maxvoices)
+    if (ivx > maxvoices)   // in the words kora uses for the same fault
         kor::error_stop("Cannot have more than" + kor::iw(maxvoices, 3) + " lines of music at once");
     rd.ivx = ivx;
     nr.nvmx[iv] = 2;

@@ -1,5 +1,6 @@
 #include "second-pass/slurs/slur_writer.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -48,7 +49,7 @@ bool on_note(const SlurState& sl, int k, const Context& c) {
 // the tie is then drawn one level further out.
 bool tie_meets_slur(const SlurState& sl, const Context& c) {
     int tie = 0, slur = 0;
-    for (int k = 1; k <= sl.nslur; ++k) {
+    for (int k = 1; k <= std::min(sl.nslur, maxslurs); ++k) {
         if (!on_note(sl, k, c)) continue;
         if (tie == 0 && identifier(sl.slurrec1[k]) == tie_id) tie = k;
         if (slur == 0 && identifier(sl.slurrec1[k]) == noslur_id) slur = k;
@@ -202,6 +203,7 @@ void write_end(KorbState& st, const Context& c, int k, int& upslur) {
 
 // Moves the records still waiting down over the pairs just completed.
 void drop_finished(SlurState& sl) {
+    sl.nslur = std::min(sl.nslur, maxslurs);
     int kept = 0;
     for (int k = 1; k <= sl.nslur; ++k) {
         if (sl.slurrec1[k] == 0) continue;
@@ -219,7 +221,7 @@ int write_slurs(KorbState& st, const SlurNote& note) {
     SlurState& sl = st.slurs;
     const Context c = context_of(st, note);
     int upslur = 0;
-    const int count = sl.nslur;
+    const int count = std::min(sl.nslur, maxslurs);
     for (int k = 1; k <= count; ++k) {
         if (!on_note(sl, k, c)) continue;
         if (opens(sl.slurrec1[k])) write_start(st, c, k, upslur);

@@ -16,6 +16,8 @@ struct SlurNote {
     bool beamup = false; // that beam's stems point up
 };
 
+// The records keep the note's index in its block, as the reader stored it: the
+// note of a bar is found as ip + the voice's note offset of the bar's grid.
 // Writes every start and end record of the note into the output line, then
 // drops the pairs that are complete from the slur list. Returns the up-slur
 // level of the note (0 when no upward slur starts or ends on it), which is

@@ -289,4 +289,53 @@ TEST(DriverScores, FiguresPickupAndMultibarRest) {
     EXPECT_EQ(s.last(3)[0], R"(\setdoublebar\endpiece)");
 }
 
+// Clef changes at the start of a staff's line stand on the bar line: first on
+// the lower staff (staff 1), then on the upper one, after its separator.
+TEST(DriverScores, ClefChangesOnTheBarLine) {
+    kortest::ScratchDir dir;
+    const std::string kor =
+        "2 1 4 4 4 4 0 0 1 1 20 0.0\nPiano\ntt\n./\n"
+        "c44 d e f /\nc45 d e f /\n"
+        "Cb c44 d e f /\nc45 d e f /\n"
+        "c44 d e f /\nCb c45 d e f /\n";
+    const Score s = both_passes("clef", kor);
+    ASSERT_EQ(s.first.status, 0) << s.first.output;
+    ASSERT_EQ(s.run.status, 0) << s.run.output;
+    EXPECT_EQ(find(s.tex, R"(\setclef1{00})"), 15);
+    EXPECT_EQ(s.bar_start(2),
+              (Lines{R"(\znotes\korclef66\en%)", R"(\setclef1{60}%)", R"(\kornewclefs)", R"(\xbar)"}));
+    EXPECT_EQ(s.bar_start(3),
+              (Lines{R"(\znotes|\korclef66\en%)", R"(\setclef1{66}%)", R"(\kornewclefs)", R"(\xbar)"}));
+}
+
+// Pages of one system each: every system after the first turns the page.
+TEST(DriverScores, OneSystemPerPage) {
+    kortest::ScratchDir dir;
+    std::string kor = "1 1 4 4 4 4 0 0 3 3 20 0.0\nOboe\nt\n./\n";
+    for (int b = 1; b <= 6; ++b) kor += "c44 d e f /\n";
+    const Score s = both_passes("pages", kor);
+    ASSERT_EQ(s.first.status, 0) << s.first.output;
+    ASSERT_EQ(s.run.status, 0) << s.run.output;
+    ASSERT_EQ(s.layout.firstbars, (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(count(s.tex, R"(\alaligne)"), 0);
+    for (int b : {3, 5}) {
+        const Lines l = s.bar_start(b);
+        ASSERT_EQ(l.size(), 4u) << "bar " << b;
+        EXPECT_EQ(l[0], R"(\stoppiece%)");
+        EXPECT_EQ(l[2].substr(l[2].size() - 11), R"(}\contpiece)");
+        EXPECT_EQ(l[3].rfind(R"(\znotes\zcharnote{16}{\titles{)", 0), 0u) << l[3];
+    }
+}
+
+// The last block may end at the very end of the file, without a line end.
+TEST(DriverScores, LastBlockAtTheEndOfTheFile) {
+    kortest::ScratchDir dir;
+    const Score s = both_passes("eof", "1 1 3 4 3 4 0 0 1 1 20 0.0\nHorn\nt\n./\nc44 d e /\nf4 g a /");
+    ASSERT_EQ(s.first.status, 0) << s.first.output;
+    ASSERT_EQ(s.run.status, 0) << s.run.output;
+    EXPECT_EQ(s.bar_start(2), Lines{R"(\xbar)"});
+    EXPECT_TRUE(is_note_group(s.tex[find(s.tex, "% Bar count 2") + 2]));
+    EXPECT_EQ(s.last(3)[0], R"(\Endpiece)");
+}
+
 }  // namespace

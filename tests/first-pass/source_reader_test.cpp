@@ -114,6 +114,21 @@ TEST(SourceReader, NumberCutByTheLineEndStops) {
     EXPECT_EQ(r.shown.str(), "Found \"x\" instead of number\nReturn code 1\n");
 }
 
+TEST(SourceReader, LonePointIsNoNumber) {
+    // A "." alone both begins and ends the number: dropping the final "." leaves nothing.
+    kortest::ScratchDir dir;
+    Reader r(". x\n");
+    nextchar(r.src);
+    char ch = '?';
+    try {
+        readnum(r.src, ch);
+        ADD_FAILURE() << "no stop";
+    } catch (const kor::RunStop& stop) {
+        EXPECT_EQ(stop.status, 1);
+    }
+    EXPECT_EQ(r.shown.str(), "Found \" \" instead of number\nReturn code 1\n");
+}
+
 TEST(SourceReader, RecordedMacroIsReadAndReplayed) {
     Reader r("MR1 c4 d e M f\nMP1 g /\n");
     EXPECT_EQ(r.music(), "c4 d e f c4 d e g /");

@@ -83,6 +83,19 @@ TEST(DriverLoop, UserSpaceAtTheBarEndBecomesAHardSpace) {
     EXPECT_EQ(nr.nushift[2], 1);
 }
 
+// A key change inside a bar is the key in force for the bars and systems after it.
+TEST(DriverLoop, KeyChangeInsideABarSetsTheCurrentKey) {
+    auto st = std::make_unique<KorbState>();
+    st->score.curkey = 3;
+    st->cmds.newkey = -2;
+    st->grid.nlast[1] = 4;
+    follow_key_change(*st);
+    EXPECT_EQ(st->score.curkey, 3);   // no change in this bar
+    st->notes.nflag1[1][3] = kor::ibset(0, 28);
+    follow_key_change(*st);
+    EXPECT_EQ(st->score.curkey, -2);
+}
+
 TEST(DriverLoop, HeaderReadAgain) {
     ScoreState sc;
     sc.source = split_lines(

@@ -153,3 +153,29 @@ TEST(EngraveBarGrid, LaterBarsCountFromTheBlocksBarEnds) {
 
 }  // namespace
 }  // namespace korb
+
+namespace korb {
+namespace {
+
+TEST(EngraveBarGrid, XtupletEndingOffTheGridStops) {
+    // A quarter triplet over the second half of the bar, against a lower staff
+    // whose last note is too short or too long: no column ends with the triplet.
+    for (int last : {8, 24}) {
+        BarScore score({1, 1});
+        score.voice(1, {{29, 32}, {30, 0}, {31, 0}, {32, 32}});
+        score.voice(2, {{29, 32}, {30, 16}, {31, last}});
+        std::istringstream in;
+        std::ostringstream out;
+        kor::ConsoleRedirect redirect(in, out);
+        try {
+            score.grid();
+            ADD_FAILURE() << "no stop for " << last;
+        } catch (const kor::RunStop& stop) {
+            EXPECT_EQ(stop.status, kor::exit_plain);
+        }
+        EXPECT_EQ(out.str(), "Should not BEEE here!\nStop - Program terminated.\n") << last;
+    }
+}
+
+}  // namespace
+}  // namespace korb

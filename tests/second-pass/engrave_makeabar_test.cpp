@@ -443,3 +443,62 @@ TEST(EngraveMakeabar, EveryStaffPlacesTheSkipOfTheBarsAsk) {
 
 }  // namespace
 }  // namespace korb
+
+namespace korb {
+namespace {
+
+// The text of the bar up to the end of its first note group.
+std::string first_group(const Lines& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += line;
+        if (line.size() >= 4 && line.compare(line.size() - 4, 4, "\\en%") == 0) break;
+    }
+    return text;
+}
+
+std::size_t count_of(const std::string& text, const std::string& piece) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+TEST(EngraveMakeabar, TripletNotesHoldTheVoiceTimeAtTheirStart) {
+    // Staff 1: an eighth triplet, a quarter and a half; staff 2: eighths, the
+    // second with a user space before it. The triplet's notes all stand at
+    // its start, so only staff 2 places the skip at the second eighth.
+    BarScore score({1, 1});
+    score.voice(1, {{29, 0}, {30, 0}, {31, 16}, {32, 16}, {33, 32}});
+    score.voice(2, {{22, 8}, {23, 8}, {24, 8}, {25, 8}, {26, 8}, {27, 8}, {28, 8}, {29, 8}});
+    NoteRecords& n = score.notes();
+    setbit(n.ornword[2][2], 26);
+    n.nuspace = 1;
+    n.uspacetime[1] = 8;
+    n.uspacewidth[1] = 5.0f;
+    score.st().score.headwidth = 6.0f;
+    score.st().score.ptsperunit = 1.0f;
+    std::string group = first_group(score.engrave());
+    std::size_t staff2 = group.find('&');
+    ASSERT_NE(staff2, std::string::npos) << group;
+    EXPECT_EQ(count_of(group.substr(0, staff2), "\\ask"), 0u) << group;
+    EXPECT_EQ(count_of(group.substr(staff2), "\\ask"), 1u) << group;
+}
+
+TEST(EngraveMakeabar, ChordInATripletHasTheHeadOfAQuarter) {
+    // A quarter triplet (the last note carries the whole half) with a chord
+    // on its last note, then a half: the chord head is a quarter head.
+    BarScore score({1});
+    score.voice(1, {{29, 0}, {30, 0}, {31, 32}, {29, 32}});
+    NoteRecords& n = score.notes();
+    setbit(n.nflag1[1][3], 10);
+    n.nchord = 1;
+    kor::setbits(n.chordrec[1], 8, 0, 3);
+    kor::setbits(n.chordrec[1], 4, 8, 1);
+    kor::setbits(n.chordrec[1], 7, 12, 33);
+    std::string group = first_group(score.engrave());
+    EXPECT_NE(group.find("\\zq g"), std::string::npos) << group;
+    EXPECT_EQ(group.find("\\zh"), std::string::npos) << group;
+}
+
+}  // namespace
+}  // namespace korb

@@ -178,6 +178,26 @@ TEST(ReaderBeams, ForcedBeamOptionsAndARestartedBeam) {
     // every note up to the last "]" lies under the beam, the restart does not end it
     for (int n = 1; n <= 4; ++n) EXPECT_TRUE(kor::btest(nr.nflag1[1][n], 30)) << n;
     EXPECT_FALSE(kor::btest(nr.nflag1[1][5], 30));
+
+    Reader m("c4 [m2h+1+2+1 c8 d ] c2 /\n");
+    ASSERT_TRUE(m.block()) << m.console.str();
+    const int f2 = m.nr().nflag2[1][2];
+    EXPECT_TRUE(kor::btest(f2, 21));
+    EXPECT_EQ(kor::getbits(f2, 3, 22), 2);
+    EXPECT_TRUE(kor::btest(f2, 2));
+    EXPECT_EQ(kor::getbits(m.nr().nflag1[1][2], 6, 11), 31);
+    EXPECT_EQ(kor::getbits(m.nr().nflag1[1][2], 6, 17), 32);
+    EXPECT_EQ(kor::getbits(f2, 2, 27), 1);   // the third number: one extra beam line
+    EXPECT_EQ(m.nr().fbeamstart[1][1], 16);
+}
+
+TEST(ReaderNotes, CautionaryMarkGoesToTheNoteOrChordNoteReadLast) {
+    Reader r("c4 ? d ze ? e f /\n");
+    ASSERT_TRUE(r.block()) << r.console.str();
+    auto& nr = r.nr();
+    EXPECT_TRUE(kor::btest(nr.ornword[1][1], 27));
+    EXPECT_FALSE(kor::btest(nr.ornword[1][2], 27));
+    EXPECT_TRUE(kor::btest(nr.chordrec[1], 25));
 }
 
 TEST(ReaderNotes, OptionBits) {

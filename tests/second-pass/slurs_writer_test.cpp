@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "common/bits.hpp"
-#include "slurs_bar_fixture.hpp"
+#include "second-pass/slurs/slur_pool.hpp"
+#include "slurs_spacing_fixture.hpp"
 
 namespace {
 
-using slurtest::joined;
-using slurtest::Lines;
-using slurtest::Music;
+using musictest::joined;
+using musictest::Lines;
+using musictest::Music;
 
 std::string engrave(const std::string& music, int nv = 1) {
     Music m(music, nv);
@@ -23,6 +24,14 @@ TEST(SlursWriter, NumbersComeFromThePoolHighestFirst) {
     // The unnamed slur takes 8, slur A then 7; once 8 is free again the next start takes it.
     EXPECT_EQ(engrave("c44 s d sA e s f s sA /\n"),
               "\\NOTes\\islurd8c\\qu c\\islurd7d\\qu d\\tslur8e\\qu e\\islurd8f\\tslur7f\\qu f\\en%\n");
+}
+
+TEST(SlursWriter, PoolGivesTheHighestFreeNumber) {
+    const struct {
+        int mask;
+        int number;
+    } cases[] = {{0, 8}, {0x100, 7}, {0x180, 6}, {0x0ff, 8}, {0x140, 7}, {0x1fe, 0}, {0x1fd, 1}};
+    for (const auto& c : cases) EXPECT_EQ(korb::highest_free_slur(c.mask), c.number) << c.mask;
 }
 
 struct TextCase {

@@ -6,12 +6,11 @@
 #include "common/bits.hpp"
 #include "second-pass/engrave/grace_width.hpp"
 #include "second-pass/engrave/spacing.hpp"
-#include "slurs_bar_fixture.hpp"
+#include "slurs_spacing_fixture.hpp"
 
 namespace {
 
-using slurtest::Lines;
-using slurtest::Music;
+using musictest::Music;
 
 // The status of the stop f ends with, and what the console showed.
 template <class F>

@@ -5,13 +5,13 @@
 
 #include "common/bits.hpp"
 #include "second-pass/driver/deferred_widths.hpp"
-#include "slurs_bar_fixture.hpp"
+#include "slurs_spacing_fixture.hpp"
 
 namespace {
 
-using slurtest::joined;
-using slurtest::Lines;
-using slurtest::Music;
+using musictest::joined;
+using musictest::Lines;
+using musictest::Music;
 
 // Notehead 6 points; colwidth(d) = sqrt(d / 2), so a quarter column is 2.828427.
 constexpr float quarter = 2.828427f;
@@ -98,6 +98,9 @@ TEST(SpacingPrescan, WhatEachNoteAsksFor) {
         {"first note of the bar", "c44s d e f /\n", 4.0f, 0, 6.0f, 1.0f},
         // an unbeamed eighth before with its flag up: 0.7 more
         {"after an up flag", "c44 d8 es4 f4 r8 /\n", 2.0f, 24, 16.2f, 2.0f},
+        // a sharp on a chord's main note shifted left stands one notehead further out:
+        // 6 + 6 ("e") + 1.8 - 6 at the bar start, + 0.7 x 6, + (20 x 0.05 - 1) x 6
+        {"sharp on a left-shifted main note", "c44se zd d e f /\n", 4.0f, 0, 12.0f, 1.0f},
         // three grace notes, the second flat: 6 + (3.4 x 6 + 1.2) + 1.8 over the quarter before
         {"grace group in front", "c44 G3a bf c d e f /\n", 10.0f, 16, 29.4f, 2.828427f},
     };
@@ -109,6 +112,14 @@ TEST(SpacingPrescan, WhatEachNoteAsksFor) {
         EXPECT_NEAR(bar.sp().barask[0].width, c.width, 1e-4) << c.what;
         EXPECT_NEAR(bar.sp().barask[0].natural, c.natural, 1e-5) << c.what;
     }
+}
+
+TEST(SpacingPrescan, ClefChangeMakesRoomForTheAccidentalBesideIt) {
+    // The clef before a sharp is moved left by 0.7 noteheads, and back after it.
+    Bar sharp("c44 d Cb es f /\n", 100.0f);
+    EXPECT_NE(sharp.text.find("\\off{-4.2pt}\\korclef66\\off{4.2pt}"), std::string::npos) << sharp.text;
+    Bar plain("c44 d Cb e f /\n", 100.0f);
+    EXPECT_EQ(plain.text.find("\\off{"), std::string::npos) << plain.text;
 }
 
 TEST(SpacingPrescan, GraceGroupWidths) {
@@ -129,6 +140,31 @@ TEST(SpacingPrescan, TripletAgainstAQuarterScalesBothVoices) {
     EXPECT_NE(bar.text.find("\\NOTes\\multnoteskip{0.58}"), std::string::npos) << bar.text;
     EXPECT_NE(bar.text.find("\\nextvoice\\multnoteskip{1.73}\\qu c"), std::string::npos) << bar.text;
     EXPECT_EQ(bar.text.find("multnoteskip", bar.text.find("\\en%")), std::string::npos) << bar.text;
+}
+
+TEST(SpacingPrescan, VoiceEnteringDuringTheXtupletSharesItsScaling) {
+    // The triplet of quarters (16..48) starts a segment of eighths; the lower voice's
+    // dotted quarter enters at 24, 8 units in. The others have colwidth(8) + colwidth(24)
+    // = 5.464 units for the triplet's 3 x colwidth(32 / 3) = 6.928: they are stretched by
+    // 1.27 over both segments, the triplet's notes by 6.928 / (3 x 2.0) = 1.15.
+    Bar bar("c44 d2x3 e f g4 //\nc84 d4 e4d f4 /\n", 10.0f);
+    EXPECT_NE(bar.text.find("\\NOtes\\multnoteskip{1.15}"), std::string::npos) << bar.text;
+    EXPECT_NE(bar.text.find("\\off{-3\\noteskip}\\nextvoice\\multnoteskip{1.27}\\sk\\en%"), std::string::npos)
+        << bar.text;
+    EXPECT_NE(bar.text.find("\\NOTesp\\nextvoice\\multnoteskip{1.27}\\qup e\\en%"), std::string::npos) << bar.text;
+}
+
+TEST(SpacingPrescan, AccidentalInsideAnXtupletAsksForItsVoiceAlone) {
+    // A triplet note has xtnat / 3 = 1.633 units; 2 x 1.633 points < 12.0 needed.
+    Bar bar("c44x3 ds e f4 g a //\nc44 d e f /\n", 2.0f);
+    EXPECT_TRUE(bar.sp().asktime.empty());
+    ASSERT_EQ(bar.sp().asx.size(), 1u);
+    EXPECT_EQ(bar.sp().asx[0].note, 2);
+    EXPECT_EQ(bar.sp().asx[0].voice, 1);
+    EXPECT_FLOAT_EQ(bar.sp().asx[0].width, 12.0f);
+    EXPECT_NEAR(bar.sp().asx[0].natural, 1.632993f, 1e-5);
+    EXPECT_NE(bar.text.find("\\asx     \\sh"), std::string::npos) << bar.text;
+    EXPECT_EQ(bar.sp().sysasx.size(), 1u);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "second-pass/engrave/makeabar.hpp"
 #include "second-pass/reader/read_block.hpp"
 
-namespace slurtest {
+namespace musictest {
 
 using Lines = std::vector<std::string>;
 
@@ -96,4 +96,4 @@ inline std::string joined(const Lines& lines) {
     return all;
 }
 
-}  // namespace slurtest
+}  // namespace musictest
