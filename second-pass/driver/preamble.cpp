@@ -87,6 +87,8 @@ std::string meter_line(int n, int d) {
     return "";
 }
 
+std::string opening_key_line(int key) { return "\\generalsignature{" + iw(key, 2) + "}%"; }
+
 void write_meter(OutputText& out, int n, int d) {
     const std::string l = meter_line(n, d);
     if (!l.empty()) out.line(l);
@@ -114,8 +116,11 @@ bool write_preamble(ScoreState& st, OutputText& out) {
         st.raisebase = 4;
     }
     write_instruments(st, out);
-    out.line("\\generalsignature{" + iw(st.curkey, 2) + "}%");
+    st.preamblekey = static_cast<int>(out.mainlines.size());
+    out.line(opening_key_line(st.curkey));
+    st.preamblemeter = static_cast<int>(out.mainlines.size());
     write_meter(out, st.meternump, st.meterdenp);
+    st.preamblehasmeter = static_cast<int>(out.mainlines.size()) > st.preamblemeter;
     const int indent = static_cast<int>(st.indentfrac * st.hsize + 0.1f);
     out.line("\\parindent " + iw(indent, small_width(indent)) + "pt");
     out.line("\\elemskip1pt\\afterruleskip" + fw(st.afterruleskip, 5, 3) +

@@ -19,6 +19,9 @@ int clef_digit(char letter);
 std::string meter_line(int n, int d);
 void write_meter(OutputText& out, int n, int d);
 
+// The preamble's key line "\generalsignature{<key in 2 columns>}%".
+std::string opening_key_line(int key);
+
 // Writes the preamble into the main text; sets st.pagefill, st.interstaff and
 // st.raisebase for page 1. Returns the page-fill flag.
 bool write_preamble(ScoreState& st, OutputText& out);

@@ -78,6 +78,11 @@ struct ScoreState {
     std::vector<std::string> source;
     int nextline = 0;          // index into source of the next line to read
     std::vector<std::string> preamble_tex;   // the type 0 TeX lines, in order
+    // Where the preamble's key line and meter line stand in the main text, so that
+    // a key or meter change at the piece's first bar can take their place.
+    int preamblekey = -1;
+    int preamblemeter = -1;
+    bool preamblehasmeter = false;   // the header's printed meter gave a line
 
     // --- Timing of the bars
     int beatlen = 16;          // one beat in duration units

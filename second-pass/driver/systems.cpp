@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "common/bits.hpp"
 #include "common/console.hpp"
@@ -131,6 +133,33 @@ void movement_start(KorbState& st) {
     }
 }
 
+// The first system: a key or meter change at the piece's first bar is the
+// opening key or meter, so it takes the place of the preamble's line.
+void opening_changes(KorbState& st) {
+    ScoreState& sc = st.score;
+    std::vector<std::string>& text = st.out.mainlines;
+    const int size = static_cast<int>(text.size());
+    if (sc.keychange && sc.preamblekey >= 0 && sc.preamblekey < size) {
+        text[sc.preamblekey] = opening_key_line(sc.curkey);
+        sc.keychange = false;
+    }
+    if (!meter_pending(sc)) return;
+    consume_meter(st);
+    if (sc.preamblemeter < 0 || sc.preamblemeter > size) return;
+    const std::string meter = meter_line(sc.meternump, sc.meterdenp);
+    const auto at = text.begin() + sc.preamblemeter;
+    if (sc.preamblehasmeter && sc.preamblemeter < size) {
+        if (meter.empty()) {
+            text.erase(at);
+        } else {
+            *at = meter;
+        }
+    } else if (!meter.empty()) {
+        text.insert(at, meter);
+    }
+    sc.preamblehasmeter = !meter.empty();
+}
+
 void common_end(ScoreState& sc, KorbState& st) {
     if (sc.raiseset) {
         sc.raiseset = false;
@@ -193,6 +222,7 @@ void system_start(KorbState& st) {
     define_group_macros(sc, st.out);
     if (sc.figures) figdrop_of(sc, sc.isys + 1) = 4;
     sc.slopefac = static_cast<float>(sc.musicpts) * 2.98156f / sc.hsize * sc.sysskips;
+    if (sc.isys == 1) opening_changes(st);
     if (sc.isys >= 2) {
         if (sc.figures) {
             sc.fixdrop_lines.push_back("\\figdrop=" + iw(figdrop_of(sc, sc.isys), 2) + "      \\or%");

@@ -27,6 +27,7 @@
 #include "second-pass/engrave/ornaments.hpp"
 #include "second-pass/engrave/user_shifts.hpp"
 #include "second-pass/slurs/grace_notes.hpp"
+#include "second-pass/slurs/slur_pool.hpp"
 
 namespace korb {
 namespace {
@@ -351,9 +352,9 @@ private:
     // TeX slur number.
     void slur_to_grace(int iv, int ivx, int ip, int mid) {
         SlurState& sl = st_.slurs;
-        int free = 511 - sl.slurmask;
-        if (free <= 0) kor::error_stop("No free slur number for the slur to a grace group");
-        int num = static_cast<int>(std::log2(static_cast<float>(free)));
+        // With all nine numbers open this is a tenth slur, as for any other slur.
+        if ((sl.slurmask & allslurs) == allslurs) kor::plain_stop("You defined the tenth slur, one too many!");
+        int num = highest_free_slur(sl.slurmask);
         char dir = stem_up(iv, ivx, ip) ? 'd' : 'u';
         out_.appendout("\\islur" + std::string(1, dir) + kor::iw(num, 1) +
                        notefq(n_.pitchlev[ivx][ip], mid, b_.octave));

@@ -338,4 +338,34 @@ TEST(DriverScores, LastBlockAtTheEndOfTheFile) {
     EXPECT_EQ(s.last(3)[0], R"(\Endpiece)");
 }
 
+// A meter or key change at the very first bar is the piece's opening meter or
+// key: the preamble carries it, and the second bar is a plain one.
+TEST(DriverScores, MeterOrKeyChangeAtTheFirstBar) {
+    struct Case { const char* first_block; const char* key; const char* meter; };
+    const Case cases[] = {
+        {"m3434 c44 d e /\ng4 a b /\n", R"(\generalsignature{ 0}%)", R"(\generalmeter{\meterfrac{3}{4}}%)"},
+        {"K+0+2 c44 d e f /\ng4 a b c /\n", R"(\generalsignature{ 2}%)", R"(\generalmeter{\meterfrac{4}{4}}%)"},
+        {"K+0-3 m2424 c44 d /\ng4 a /\n", R"(\generalsignature{-3}%)", R"(\generalmeter{\meterfrac{2}{4}}%)"},
+    };
+    for (const Case& c : cases) {
+        kortest::ScratchDir dir;
+        const Score s = both_passes("open", std::string("1 1 4 4 4 4 0 0 1 1 20 0.0\nHarp\nt\n./\n") +
+                                                c.first_block);
+        ASSERT_EQ(s.first.status, 0) << s.first.output;
+        ASSERT_EQ(s.run.status, 0) << s.run.output;
+        const int key = find(s.tex, c.key);
+        EXPECT_EQ(key, 17) << c.first_block;
+        EXPECT_EQ(find(s.tex, c.meter), key + 1) << c.first_block;
+        int signatures = 0, meters = 0;
+        for (const auto& l : s.tex) {
+            signatures += l.find(R"(\generalsignature)") != std::string::npos;
+            meters += l.find(R"(\generalmeter)") != std::string::npos;
+        }
+        EXPECT_EQ(signatures, 1) << c.first_block;
+        EXPECT_EQ(meters, 1) << c.first_block;
+        EXPECT_EQ(s.bar_start(1), Lines{}) << c.first_block;
+        EXPECT_EQ(s.bar_start(2), Lines{R"(\xbar)"}) << c.first_block;
+    }
+}
+
 }  // namespace

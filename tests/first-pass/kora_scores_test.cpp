@@ -239,6 +239,34 @@ TEST(KoraScores, FiguresBreaksAndChangesOfKeyAndMeter) {
                   });
 }
 
+// A duet whose second movement is for the violin alone: the movement break
+// with a new set of instruments, a macro played in the second staff, and an
+// indented system that starts the movement.
+TEST(KoraScores, MovementForOneOfTheInstruments) {
+    ScratchDir dir;
+    const ScoreRun r = run_kora(
+        "2 2 4 4 4 4 0 0 1 3 20 0.15\nViolin\nCello\ntb\n./\n"
+        "MR1 c0 | d0 M /\n"
+        "MP1 /\n"
+        "L2Mi.2n11t c44 d e f | g0 /\n"
+        "c0 /\n");
+    ASSERT_EQ(r.run.status, 0) << r.run.output;
+    EXPECT_EQ(r.run.output, start + "\n  Bar1  Bar2  Bar3  Bar4  Bar5\n" + done);
+
+    const float whole = w(64), quarters = 4 * w(16);
+    const float c = 2.0f / 20 + 0.8f;
+    const float avail1 = 524 * (1 - 0.15f) - 0.4f * 2 - 20 * (c + 0.72f);
+    const float avail2 = 524 * (1 - 0.2f) - 0.4f - 20 * c;
+    const float avail3 = 524 - 0.4f * 2 - 20 * (c + 4.5f / 20);
+    // The pages are laid out for the staves of the last movement.
+    expect_layout(r.dat, {page(3, 1, true, false)},
+                  {
+                      {1, avail1 / (2 + 2 * whole), 2, 2 * whole, c + 0.72f, 0, 1, 0.15f, 1 << 13},
+                      {3, avail2 / (1 + quarters), 1, quarters, c, 0, 1, 0.2f, 1 << 9},
+                      {4, avail3 / (2 + 2 * whole), 2, 2 * whole, c + 4.5f / 20, 0, 1, 0, 1 << 13},
+                  });
+}
+
 // A first block that holds only a title, before the music of a piece with a
 // pickup: the pickup bar is the first bar of the next block.
 TEST(KoraScores, PickupAfterABlockOfSettingsOnly) {

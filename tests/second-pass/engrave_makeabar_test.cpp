@@ -502,3 +502,27 @@ TEST(EngraveMakeabar, ChordInATripletHasTheHeadOfAQuarter) {
 
 }  // namespace
 }  // namespace korb
+
+namespace korb {
+namespace {
+
+TEST(EngraveMakeabar, SlurToAGraceGroupWithAllNineNumbersInUseStops) {
+    BarScore score({1});
+    score.voice(1, cdef);
+    NoteRecords& n = score.notes();
+    setbit(n.ornword[1][1], 24);
+    setbit(n.nflag1[1][1], 29);
+    setbit(n.nflag2[1][1], 4);
+    n.ngrace = 1;
+    n.gracevoice[1] = 1;
+    n.gracenote[1] = 1;
+    n.ngracenotes[1] = 1;
+    n.gracefirst[1] = 1;
+    n.gracelev[1] = 30;
+    score.st().slurs.slurmask = 511;
+    std::string console = stops_with(kor::exit_plain, [&] { score.engrave(); });
+    EXPECT_EQ(console, "You defined the tenth slur, one too many!\nStop - Program terminated.\n");
+}
+
+}  // namespace
+}  // namespace korb

@@ -1,8 +1,9 @@
 // Plain scores through both programs: the note groups written for notes,
-// rests, chords, accidentals, dotted rhythms, second voices, several staves
-// and clef changes.
+// rests, chords, accidentals, dotted rhythms, second voices, several staves,
+// clef and key changes, repeats, segni and the lines left for the bar line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "support/test_dirs.hpp"
@@ -12,6 +13,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const char* const violin = "1 1 4 4 4 4 0 0 1 1 20 0\nViolin\nt\n./\n";
+const char* const cello = "1 1 4 4 4 4 0 0 1 1 20 0\nCello\nb\n./\n";
 const char* const duo = "2 2 4 4 4 4 0 0 1 1 20 0\nFlute\nOboe\ntt\n./\n";
 const char* const piano = "2 1 4 4 4 4 0 0 1 1 20 0\nPiano\ntt\n./\n";
 
@@ -45,7 +47,16 @@ struct ScoreCase {
     Lines block;   // consecutive lines of the result
 };
 
-TEST(EngravePlainScores, NoteGroupsOfWholeRuns) {
+void expect_blocks(const ScoreCase* begin, const ScoreCase* end) {
+    for (const ScoreCase* c = begin; c != end; ++c) {
+        Lines lines = engrave(c->score);
+        std::string all;
+        for (const auto& line : lines) all += line + "\n";
+        EXPECT_TRUE(holds_block(lines, c->block)) << c->what << "\n" << all;
+    }
+}
+
+TEST(EngraveScores, NotesRestsAndVoices) {
     const ScoreCase cases[] = {
         {"four quarters", std::string(violin) + "c44 d e f /\n",
          {"\\NOTes\\qu c\\qu d\\qu e\\qu f\\en%"}},
@@ -64,17 +75,39 @@ TEST(EngravePlainScores, NoteGroupsOfWholeRuns) {
          {"\\NOTes\\qu c\\en%", "\\NOtesp\\dsp\\en%", "\\Notes\\ccu e\\en%", "\\NOTEs\\hpause\\en%"}},
         {"dotted quarter, eighth and half", std::string(violin) + "c44d d8 e2 /\n",
          {"\\NOTesp\\qup c\\en%", "\\NOtes\\cu d\\en%", "\\NOTEs\\hu e\\en%"}},
+        // 7/4 of a quarter is 28 units, a step of its own.
+        {"double-dotted quarter", std::string(violin) + "c44dd d1 e2 /\n",
+         {"\\NOTesp\\qupp c\\en%", "\\Notes\\ccu d\\en%", "\\NOTEs\\hu e\\en%"}},
+        // Upper-case letters on a bass staff, counted from two octaves down.
+        {"bass staff", std::string(cello) + "c43 e g b /\n",
+         {"\\NOTes\\qu{'C}\\ql E\\ql G\\ql{'B}\\en%"}},
+    };
+    expect_blocks(std::begin(cases), std::end(cases));
+}
+
+TEST(EngraveScores, LinesBeforeAndAfterTheNoteGroups) {
+    const ScoreCase cases[] = {
         {"clef change inside the bar", std::string(violin) + "c44 d Cb e f /\n",
          {"\\NOTes\\qu c\\qu d\\en%", "\\setclef16%", "\\kornewclefs", "\\NOTes\\korclef66\\ql{''E}\\ql F\\en%"}},
+        {"left repeat inside the bar", std::string(violin) + "c44 d Rl e f /\n",
+         {"\\NOTes\\qu c\\qu d\\en%", "\\advance\\barno-1%", "\\leftrepeat", "\\NOTes\\qu e\\qu f\\en%"}},
+        {"key change inside the bar", std::string(violin) + "c44 d K+0+1 e f /\n",
+         {"\\NOTes\\qu c\\qu d\\en%", "\\generalsignature{1}%", "\\zchangecontext\\addspace{-.5\\afterruleskip}%",
+          "\\NOTes\\qu e\\qu f\\en%"}},
+        {"segno over both staves", std::string(duo) + "c44 og-3 d e f /\ne44 f g a /\n",
+         {"\\znotes\\segnoo{-3}9&\\segnoo{-3}9\\en",
+          "\\NOTes\\qu c\\qu d\\qu e\\qu f&\\qu e\\qu f\\qu g\\qu{'a}\\en%"}},
         {"whole-bar rest beside a playing staff", std::string(duo) + "r0 /\nc44 d e f /\n",
          {"\\NOTes&\\qu c\\qu d\\qu e\\qu f\\en%", "\\def\\atnextbar{\\znotes\\centerbar{\\pause}&&\\en}%"}},
+        // A second voice's rest stands two internotes up.
+        {"whole-bar rest of a second voice", std::string(violin) + "c45 d e f //\nr0 /\n",
+         {"\\NOTes\\ql{'c}\\ql d\\ql e\\ql f\\nextvoice\\en%",
+          "\\def\\atnextbar{\\znotes\\centerbar{\\liftpause1}&\\en}%"}},
+        // At the start of the first system the rest is 0.7 x 20 points wider.
+        {"multibar rest", std::string(violin) + "rm3 /\nc44 d e f /\n",
+         {"\\def\\atnextbar{\\znotes\\mbrest{3}{14}0\\en}%", "\\advance\\barno2%"}},
     };
-    for (const auto& c : cases) {
-        Lines lines = engrave(c.score);
-        std::string all;
-        for (const auto& line : lines) all += line + "\n";
-        EXPECT_TRUE(holds_block(lines, c.block)) << c.what << "\n" << all;
-    }
+    expect_blocks(std::begin(cases), std::end(cases));
 }
 
 }  // namespace
