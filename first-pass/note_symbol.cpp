@@ -172,8 +172,12 @@ void finish_note(SymbolCursor& cur, int duration, bool rest) {
     if (cur.ks.blk.beam_open && duration >= kor::dur4 && !(n > 1 && v.nodur[n - 1] == 0))
         cur.fail("Unbeamable thing in forced beam!");
     if (duration == 0) return;
+    // A note may end on a bar line but never pass one: the bar line inside it
+    // would be counted by no line, and the block's bars would no longer agree.
+    const int len = bar_length(cur);
+    if (len > 0 && v.itsofar % len + duration > len) cur.fail("Note or rest crosses a bar line!");
     v.itsofar += duration;
-    if (v.itsofar % bar_length(cur) == 0) end_bar(cur);
+    if (v.itsofar % len == 0) end_bar(cur);
 }
 
 void note_symbol(SymbolCursor& cur, char pitch) {

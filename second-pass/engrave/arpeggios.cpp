@@ -11,11 +11,14 @@
 namespace korb {
 namespace {
 
-// A small number as one digit, or in braces when it needs more room.
-std::string arp_number(int v, bool maybe_negative) {
-    if (v >= 0 && v <= 9) return kor::iw(v, 1);
-    return "{" + kor::iw(v, maybe_negative && v < -9 ? 3 : 2) + "}";
+// The lowest level of the sign: one digit from 0 to 9, otherwise in braces.
+std::string arp_bottom(int levbot) {
+    if (levbot >= 0 && levbot <= 9) return kor::iw(levbot, 1);
+    return "{" + kor::iw(levbot, levbot < -9 ? 3 : 2) + "}";
 }
+
+// The sign's length in pairs of levels: one digit up to 9, else in braces.
+std::string arp_count(int n) { return n <= 9 ? kor::iw(n, 1) : "{" + kor::iw(n, 2) + "}"; }
 
 }  // namespace
 
@@ -50,7 +53,7 @@ void write_arpeggio(KorbState& st, int xinsnow, int iv, int nolev, int ncm) {
     }
     std::string name = m % 2 == 0 ? "raisearp" : "arpeggio";
     int n = (m + 1) / 2;
-    st.out.appendout("\\" + name + arp_number(levbot, true) + arp_number(n, false));
+    st.out.appendout("\\" + name + arp_bottom(levbot) + arp_count(n));
     first->arptime = -1;
 }
 

@@ -8,6 +8,7 @@
 #include "second-pass/driver/korb_state.hpp"
 #include "second-pass/engrave/dot_shift.hpp"
 #include "second-pass/engrave/middle_line.hpp"
+#include "second-pass/engrave/ornaments.hpp"
 #include "second-pass/engrave/pitch_text.hpp"
 
 namespace korb {
@@ -36,7 +37,7 @@ void write_dynamic(KorbState& st, int iv, int ivx, int ip) {
 
     int ncm = ncmid(st, iv, ivx, ip);
     bool chord = kor::btest(nr.nflag1[ivx][ip], 10);
-    int lowest = chord ? st.bar.chordlow : nr.pitchlev[ivx][ip];
+    int lowest = chord ? st.bar.chordlow : mark_level(st, ivx, ip, ncm);
     bool high = st.bar.inbeam[ivx] || stem_direction(st, iv, ivx, ip) == 'u';
     int base = lowest - (high ? 1 : 7);
     int level = std::min(base, ncm - 4) - 5;

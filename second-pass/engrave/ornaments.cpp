@@ -62,7 +62,7 @@ int highest_bit(int word) {
 class OrnamentWriter {
 public:
     OrnamentWriter(KorbState& st, const OrnamentNote& n) : st_(st), n_(n) {
-        s_ = n.dur < 64 ? stemheight : 0.0f;
+        s_ = n.dur < 64 && !n.rest ? stemheight : 0.0f;
         if (n.inbeam) ornside_ = n.beamdir == 'u' ? 'l' : 'u';
         else ornside_ = n.stem == 'l' ? 'u' : 'l';
     }
@@ -153,7 +153,8 @@ private:
     // The user's vertical shift of ornament k on this note, in levels.
     int shifted(int k) const {
         const NoteRecords& nr = st_.notes;
-        int key = n_.note + n_.ivx * (1 << 8) + n_.level * (1 << 12) + k * (1 << 19);
+        int lev = n_.rest ? n_.restcode : n_.level;
+        int key = n_.note + n_.ivx * (1 << 8) + lev * (1 << 12) + k * (1 << 19);
         for (int j = 1; j <= nr.nornshift && j <= maxornshifts; ++j)
             if (kor::getbits(nr.ornshiftrec[j], 25, 0) == key) return kor::getbits(nr.ornshiftrec[j], 7, 25) - 32;
         return 0;
@@ -173,6 +174,14 @@ bool dotted(int dur) { return dur > 0 && (dur & (dur - 1)) != 0; }
 constexpr int written_bits = 0x3FFFFF & ~(1 << 4);
 
 }  // namespace
+
+int mark_level(const KorbState& st, int ivx, int ip, int ncm) {
+    const NoteRecords& nr = st.notes;
+    int lev = nr.pitchlev[ivx][ip];
+    if (!kor::btest(nr.nflag3[ivx][ip], 0)) return lev;
+    // A rest's position code is 0, 2, -4 or 100 + n: n internotes off the middle line.
+    return ncm + (lev + 20) % 100 - 20;
+}
 
 std::string ornament_text(KorbState& st, int& ornword, const OrnamentNote& n) {
     return OrnamentWriter(st, n).run(ornword);
@@ -204,9 +213,11 @@ void write_note_ornaments(KorbState& st, int iv, int ivx, int ip) {
     OrnamentNote n;
     n.ivx = ivx;
     n.note = ip + st.grid.noteoffset[ivx];
-    n.level = nr.pitchlev[ivx][ip];
-    n.dur = dur;
     n.ncm = ncmid(st, iv, ivx, ip);
+    n.level = mark_level(st, ivx, ip, n.ncm);
+    n.rest = kor::btest(nr.nflag3[ivx][ip], 0);
+    n.restcode = nr.pitchlev[ivx][ip];
+    n.dur = dur;
     n.inbeam = st.bar.inbeam[ivx];
     if (n.inbeam) n.beamdir = st.beams.beamdir[ivx][st.bar.curbeam[ivx]];
     else n.stem = stem_direction(st, iv, ivx, ip);

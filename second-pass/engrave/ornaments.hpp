@@ -20,7 +20,14 @@ struct OrnamentNote {
     char beamdir = 'u';   // that beam's direction letter
     bool chord = false;   // the main note has chord notes (st.bar holds the chord's range)
     int slurabove = 0;    // level of a slur above the note, 0 none (always 0 for a chord note)
+    bool rest = false;    // a rest: no stem to clear
+    int restcode = 0;     // a rest's position code, as the shifted-ornament records hold it
 };
+
+// The level a mark over or under main note ip of voice ivx refers to: the
+// note's pitch level, or for a rest the level it is drawn at (the middle line
+// ncm moved by the rest's position code).
+int mark_level(const KorbState& st, int ivx, int ip, int ncm);
 
 // All ornaments of ornword (bits 0-21), highest bit first; clears each bit it
 // writes and returns the text. The octave state is st.bar.octave.

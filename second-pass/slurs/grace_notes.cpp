@@ -24,7 +24,8 @@ std::string grace_accidental(int code) {
         case 5: return "dfl";
         case 6: return "dsh";
         default:
-            kor::console().line("bad accidental: " + kor::free_int(code));
+            // The free-format number brings its own blank after the colon.
+            kor::console().line("bad accidental:" + kor::free_int(code));
             return {};
     }
 }

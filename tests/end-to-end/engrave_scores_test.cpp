@@ -78,6 +78,10 @@ TEST(EngraveScores, NotesRestsAndVoices) {
         // 7/4 of a quarter is 28 units, a step of its own.
         {"double-dotted quarter", std::string(violin) + "c44dd d1 e2 /\n",
          {"\\NOTesp\\qupp c\\en%", "\\Notes\\ccu d\\en%", "\\NOTEs\\hu e\\en%"}},
+        {"quarter rest moved up", std::string(violin) + "r4+4 d44 e f /\n",
+         {"\\NOTes\\raise4\\internote\\qp\\qu d\\qu e\\qu f\\en%"}},
+        {"half rest moved down", std::string(violin) + "r2-12 c44 d /\n",
+         {"\\NOTEs\\lifthpause{-6}\\en%", "\\NOTes\\qu c\\qu d\\en%"}},
         // Upper-case letters on a bass staff, counted from two octaves down.
         {"bass staff", std::string(cello) + "c43 e g b /\n",
          {"\\NOTes\\qu{'C}\\ql E\\ql G\\ql{'B}\\en%"}},

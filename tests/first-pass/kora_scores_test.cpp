@@ -267,6 +267,55 @@ TEST(KoraScores, MovementForOneOfTheInstruments) {
                   });
 }
 
+// n notes of one length code, as a bar of one line.
+std::string run_of(const std::string& first, int n) {
+    std::string bar = first;
+    for (int i = 1; i < n; ++i) bar += " d";
+    return bar;
+}
+
+// Short notes that would get less than the minimum room make the system
+// squeeze its long notes; when even the strongest squeeze is not enough, kora warns.
+TEST(KoraScores, MinimumSpacingSqueezesLongNotes) {
+    const float fixed = 2.0f / 20 + 0.8f + 0.72f + 4.5f / 20;   // one system, no key
+    const float avail = 524 - 0.4f * 4 - 20 * fixed;
+    const float u = 4;
+    {
+        // Two bars of sixteenths, two of halves, and "W.9": req = 1.9 x 20 x 0.3.
+        ScratchDir dir;
+        const ScoreRun r = run_kora("1 1 4 4 4 4 0 0 1 1 20 0\nPiano\nt\n./\nW.9 " + run_of("c1", 16) + " | " +
+                                    run_of("c1", 16) + " | c2 d | e f /\n");
+        ASSERT_EQ(r.run.status, 0) << r.run.output;
+        EXPECT_EQ(r.run.output, start + "\n  Bar1  Bar2  Bar3  Bar4\n" + done);
+        const float x = 32 * w(4) + 4 * w(32);
+        const float req = (0.9f + 1.0f) * 20 * 0.3f;
+        const float s1 = w(4) * avail / (u + x);
+        const float s2 = avail / (u / w(32) + 36);
+        ASSERT_LT(s1, req);
+        ASSERT_GT(s2, req);
+        const float alpha = std::min(0.9f, (req - s1) / (s2 - s1));
+        const float scale = std::pow(w(32), alpha);
+        const float xn = 32 * std::pow(w(4), 1 - alpha) * scale + 4 * std::pow(w(32), 1 - alpha) * scale;
+        expect_layout(r.dat, {page(1, 1, true, false)},
+                      {{1, avail / (u + xn), 4, xn, fixed, alpha, scale, 0, (1 << 5) | (1 << 11)}});
+    }
+    {
+        // Three bars of 32nds and one of halves: even alpha 0.9 leaves them too close.
+        ScratchDir dir;
+        const std::string bar = run_of("c3", 32);
+        // One bar a line: the line of music goes on until its "/".
+        const ScoreRun r = run_kora("1 1 4 4 4 4 0 0 1 1 20 0\nPiano\nt\n./\n" + bar + " |\n" + bar + " |\n" + bar +
+                                    " |\nc2 d /\n");
+        ASSERT_EQ(r.run.status, 0) << r.run.output;
+        EXPECT_EQ(r.run.output,
+                  start + "\n  Bar1  Bar2  Bar3  Bar4\nIn system # 1 cannot meet min. space rqmt\n\n" + done);
+        const float scale = std::pow(w(32), 0.9f);
+        const float xn = 96 * std::pow(w(2), 0.1f) * scale + 2 * std::pow(w(32), 0.1f) * scale;
+        expect_layout(r.dat, {page(1, 1, true, false)},
+                      {{1, avail / (u + xn), 4, xn, fixed, 0.9f, scale, 0, (1 << 3) | (1 << 11)}});
+    }
+}
+
 // A first block that holds only a title, before the music of a piece with a
 // pickup: the pickup bar is the first bar of the next block.
 TEST(KoraScores, PickupAfterABlockOfSettingsOnly) {

@@ -221,8 +221,8 @@ TEST(GraceStops, BadAccidentalOnlyWarns) {
     gr.st->space.gracewidth[g] = 6.0f;
     std::string console;
     EXPECT_EQ(stop_status(gr, console), 0);
-    EXPECT_EQ(console.rfind("bad accidental: ", 0), 0u);
-    EXPECT_NE(console.find('7'), std::string::npos);
+    // the same line as the note's own accidental writer gives for a bad code
+    EXPECT_EQ(console, "bad accidental: 7\n");
     EXPECT_EQ(gr.st->out.outline, "\\shlft6{\\big g\\zcu g}");
 }
 

@@ -225,6 +225,14 @@ TEST(MarksOrnaments, DottedNoteKeepsItsDotMark) {
     write_note_ornaments(st, 1, 1, 1);
     EXPECT_EQ(st.out.outline, "\\lpz c");   // stem up below the treble middle line
     EXPECT_EQ(word, bits({13}));
+    // an accent beside the dot mark is still written (over the stem: 29 + 8,
+    // at least 40, then 2 down for the sign)
+    word = bits({13, 19});
+    st.out.outline.clear();
+    st.bar.octave = 0;
+    write_note_ornaments(st, 1, 1, 1);
+    EXPECT_EQ(st.out.outline, "\\usf{'e}");
+    EXPECT_EQ(word, bits({13}));
 }
 
 TEST(MarksOrnaments, SlurLevelIsUsedOnceAndCleared) {
@@ -268,6 +276,27 @@ TEST(MarksInABar, DynamicThenFermataThenTheNote) {
     EXPECT_EQ(lines.back(), "\\NOTes\\zcharnote{`d}{\\p}\\fermataup{''e}\\qu{`c}\\qu c\\qu c\\qu c\\en%");
 }
 
+// Marks on rests stand where the rest is drawn: the middle line, moved by the
+// rest's position code; a rest has no stem to clear.
+TEST(MarksInABar, MarksOnRestsFollowTheRest) {
+    testing::BarScore score({1});
+    score.voice(1, {{29, 16}, testing::rest(16), testing::rest(16, 104), {29, 16}});
+    KorbState& st = score.st();
+    st.notes.ornword[1][2] = kor::ibset(0, 10);
+    st.notes.ornword[1][3] = kor::ibset(0, 10);
+    st.notes.nflag3[1][2] = kor::ibset(st.notes.nflag3[1][2], 26);
+    int r = 1;
+    kor::setbits(r, 8, 4, 2);
+    kor::setbits(r, 4, 12, 4);   // "p"
+    kor::setbits(r, 6, 17, 32);
+    st.notes.dynrec[++st.notes.ndyn] = r;
+    std::vector<std::string> lines = score.engrave();
+    ASSERT_GE(lines.size(), 2u);
+    // the "p" at min(35 - 1, 31) - 5 = 26; the fermatas at max(35 + 2, 40) - 2
+    // and, over the rest raised by 4, max(39 + 2, 40) - 2
+    EXPECT_EQ(lines[lines.size() - 2], "\\NOTes\\qu c\\zcharnote{`g}{\\p}\\fermataup{''e}\\qp\\fermataup f%");
+    EXPECT_EQ(lines.back(), "\\raise4\\internote\\qp\\qu{`c}\\en%");
+}
 
 // A chord whose main note and chord note both carry "?": the first only
 // records, the chord note writes the sign; its staccato comes first.

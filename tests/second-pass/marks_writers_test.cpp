@@ -71,6 +71,12 @@ TEST(MarksArpeggio, AcrossTwoStavesReportsItsNumbers) {
     // levbot = 20 - 23 - 20 + 3 = -20; span (33 - 35) + 20 + 4 = 22
     EXPECT_EQ(st->out.outline, "\\raisearp{-20}{11}");
     EXPECT_EQ(out.str(), "xinsnow,levar1,ncmar1,levbot,nolev,ncm:\n 10.0   20   23  -20   33   35\n");
+    // an upper note far below the lower one: the count is a one-digit field
+    // even when it comes out negative
+    write_arpeggio(*st, 48, 1, 30, 23);
+    write_arpeggio(*st, 48, 2, 18, 35);
+    // levbot = 30 - 23 - 20 + 3 = -10; span (18 - 35) + 10 + 4 = -3, n = -1
+    EXPECT_EQ(st->out.outline, "\\raisearp{-20}{11}\\arpeggio{-10}*");
 }
 
 TEST(MarksArpeggio, ManyInOneBarAreAllKept) {
