@@ -80,6 +80,9 @@ struct BlockState {
     // Durations of bar b (1 .. nbars) of voice ivx, in the order written.
     std::span<const int> bar_durations(int ivx_, int b) const {
         const VoiceLine& v = voice[ivx_];
+        // A line whose note ran over a bar line has fewer bar lines of its own:
+        // it has no notes in the bars it did not close.
+        if (v.nib[b] < v.nib[b - 1]) return {};
         return std::span<const int>(v.nodur).subspan(v.nib[b - 1] + 1, v.nib[b] - v.nib[b - 1]);
     }
 

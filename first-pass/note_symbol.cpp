@@ -174,8 +174,11 @@ void finish_note(SymbolCursor& cur, int duration, bool rest) {
     if (duration == 0) return;
     // A note may end on a bar line but never pass one: the bar line inside it
     // would be counted by no line, and the block's bars would no longer agree.
+    // (The pickup bar has its own check when it ends.)
     const int len = bar_length(cur);
-    if (len > 0 && v.itsofar % len + duration > len) cur.fail("Note or rest crosses a bar line!");
+    const BlockState& blk = cur.ks.blk;
+    const bool pickup_bar = blk.first_block && cur.ks.hdr.pickuplen > 0 && blk.nbars == 0;
+    if (!pickup_bar && v.itsofar % len + duration > len) cur.fail("Note or rest crosses a bar line!");
     v.itsofar += duration;
     if (v.itsofar % len == 0) end_bar(cur);
 }

@@ -152,7 +152,7 @@ TEST_F(CheckerErrors, LineDurations) {
 TEST_F(CheckerErrors, PickupBarMustMatchTheHeader) {
     expect({{"c4d d8 c0 /\n", "ERROR in line 1, bar 0: Pickup bar length disagrees with mtrnum0", 7},
             // the second block has no pickup any more
-            {"c4 c0 /\nc4 c0 /\n", "ERROR in line 2, bar 2: Block duration not divisible by lenbar", 7}},
+            {"c4 c0 /\nc4 c2 /\n", "ERROR in line 2, bar 2: Block duration not divisible by lenbar", 7}},
            1, 16);
 }
 
