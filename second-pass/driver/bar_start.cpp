@@ -53,7 +53,7 @@ float barline_width(KorbState& st, bool groupmark, std::array<bool, maxstaves + 
 }
 
 // Step 1: clef changes on the bar line and the room the bar line needs.
-void barline_clefs(KorbState& st) {
+void barline_clefs(KorbState& st, bool moving) {
     ScoreState& sc = st.score;
     NoteRecords& nr = st.notes;
     SpacingState& sp = st.space;
@@ -68,7 +68,7 @@ void barline_clefs(KorbState& st) {
     const bool known = step > 0;   // the first bar of the piece has no bar before it
     const float c = known ? column_width(sc, static_cast<float>(step)) : 0.0f;
     const float available = sc.ptsperunit * c - sc.headwidth;
-    if (((known && width > available) || deficit) && !sc.movement.pending) {
+    if (((known && width > available) || deficit) && !moving) {
         st.out.line("\\xardspace{    pt}%");
         SpacePair e;
         if (width - available > sp.gracedeficit - sc.ptsperunit * sp.gracedeficitnat) {
@@ -84,7 +84,7 @@ void barline_clefs(KorbState& st) {
     for (int iv = 1; iv <= sc.nv; ++iv) {
         if (!clefs[iv]) continue;
         const int k = getbits(nr.nflag2[iv][first_note_of_bar(st, iv, sc.ibar)], 3, 12);
-        if (!sc.movement.pending) {
+        if (!moving) {
             std::string l = "\\znotes";
             for (int j = 1; j < iv; ++j) l += sc.staffsep[j];
             st.out.line(l + clef_macro(k) + "\\en%");
@@ -95,8 +95,8 @@ void barline_clefs(KorbState& st) {
 }
 
 // Step 3: the bar-line flags with the end letter of the previous block merged in.
-void merge_end_letter(ScoreState& sc) {
-    if (sc.movement.pending) return;
+void merge_end_letter(ScoreState& sc, bool moving) {
+    if (moving) return;
     switch (sc.endbarcode) {
         case 'E': break;
         case 'D': sc.barflags = kor::ibset(sc.barflags, 26); break;
@@ -183,7 +183,6 @@ void midsystem_barline(KorbState& st) {
         return;
     }
     consume_meter(st);
-    if (sc.movement.pending) return;
     write_meter(out, sc.meternump, sc.meterdenp);
     if (sc.meterdenp > 0) {
         out.line("\\newtimes0%");
@@ -206,11 +205,13 @@ int first_note_of_bar(const KorbState& st, int ivx, int ibar) {
 void bar_start(KorbState& st, bool newsystem) {
     ScoreState& sc = st.score;
     if (sc.ibar < 1 || sc.ibar > maxbars) kor::plain_stop("A block holds more bars than the tables");
-    barline_clefs(st);
+    // A movement break only acts at the start of its own system.
+    const bool moving = newsystem && movement_due(sc, sc.isys + 1);
+    barline_clefs(st, moving);
     if (newsystem) sc.ptsperunit = sc.layout.reader().read_ptsperunit();
     const int v1 = first_note_of_bar(st, 1, sc.ibar);
     sc.barflags = st.notes.nflag2[1][v1];
-    merge_end_letter(sc);
+    merge_end_letter(sc, moving);
     repeats(st, newsystem);
     voltas(st);
     sc.keychange = btest(st.notes.nflag1[1][v1], 28);

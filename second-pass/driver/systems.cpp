@@ -165,9 +165,11 @@ void common_end(ScoreState& sc, KorbState& st) {
         sc.raiseset = false;
         st.out.line("\\def\\raisebarno{" + iw(sc.raisebase, 1) + ".5\\internote}%");
     }
-    const bool restart = sc.movement.restart;
-    sc.movement = MovementBreak{};
-    if (restart) st.out.line("\\startbarno1");
+    if (movement_due(sc, sc.isys)) {
+        const bool restart = sc.movement.restart;
+        sc.movement = MovementBreak{};
+        if (restart) st.out.line("\\startbarno1");
+    }
     sc.layout.reader().read_nextsysbar(sc.nextsysbar);
     st.slurs.slurlevel = 0;
 }
@@ -181,6 +183,10 @@ std::string page_end_skip(const ScoreState& sc, int page, const char* tail) {
 }
 
 }  // namespace
+
+bool movement_due(const ScoreState& sc, int system) {
+    return sc.movement.pending && system >= sc.movement.line;
+}
 
 float column_width(const ScoreState& st, float d) {
     return st.spacefac * std::pow(std::sqrt(d / 2.0f), 1.0f - st.spacexp);
@@ -228,7 +234,7 @@ void system_start(KorbState& st) {
             sc.fixdrop_lines.push_back("\\figdrop=" + iw(figdrop_of(sc, sc.isys), 2) + "      \\or%");
         }
         bar_number_raise(st);
-        if (sc.movement.pending) movement_start(st);
+        if (movement_due(sc, sc.isys)) movement_start(st);
         if (sc.newpage) {
             page_break(st);
         } else {
@@ -241,7 +247,7 @@ void system_start(KorbState& st) {
 void page_break(KorbState& st) {
     ScoreState& sc = st.score;
     OutputText& out = st.out;
-    const bool moving = sc.movement.pending;
+    const bool moving = movement_due(sc, sc.isys);
     if (sc.voltaopen) {
         out.line("\\endvoltabox%");
         sc.voltaopen = false;
@@ -305,8 +311,9 @@ void system_break(KorbState& st) {
         return;
     }
     consume_meter(st);
-    if (sc.movement.pending || sc.meterdenp <= 0) {
-        if (!sc.movement.pending) write_meter(out, sc.meternump, sc.meterdenp);
+    const bool moving = movement_due(sc, sc.isys);
+    if (moving || sc.meterdenp <= 0) {
+        if (!moving) write_meter(out, sc.meternump, sc.meterdenp);
         out.line("\\alaligne");
         return;
     }

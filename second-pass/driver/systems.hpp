@@ -22,6 +22,10 @@ void define_group_macros(ScoreState& st, OutputText& out);
 // The key line "\generalsignature{<key>}%" with the key's sign and one digit.
 std::string key_line(int key);
 
+// A movement break waits for the start of its own system (the line number
+// given with it); true when it is pending and system is that one or later.
+bool movement_due(const ScoreState& sc, int system);
+
 // The system start, after the bar's ptsperunit was read (steps 2 to 14).
 void system_start(KorbState& st);
 

@@ -38,9 +38,6 @@ struct BarState {
     // segment that begins with clef changes (0: the clef needs no room).
     std::array<float, barvoices + 1> clefoffset{};
 
-    // A tempo text waiting for the top staff of the next note group.
-    bool tempopending = false;
-    std::string tempotext;
 
     // Each voice's last notedur of the block's last bar, kept for the next block.
     std::array<int, barvoices + 1> lastdur{};

@@ -158,9 +158,10 @@ private:
             out_.appendout("\\zcharnote{" + kor::iw(h, 2) + "}{\\bigfont\\kern-30pt " + trimmed(c.headertext) + "}");
             c.headerpending = false;
         }
-        if (b_.tempopending) {
-            out_.appendout("\\zcharnote{-6}{\\tempo\\kern-10pt " + trimmed(b_.tempotext) + "}");
-            b_.tempopending = false;
+        // The second header line, given with "l", is the tempo text.
+        if (c.hasheadline2) {
+            out_.appendout("\\zcharnote{-6}{\\tempo\\kern-10pt " + trimmed(c.headline2) + "}");
+            c.hasheadline2 = false;
         }
     }
 

@@ -341,16 +341,22 @@ TEST(DriverScores, LastBlockAtTheEndOfTheFile) {
 // A meter or key change at the very first bar is the piece's opening meter or
 // key: the preamble carries it, and the second bar is a plain one.
 TEST(DriverScores, MeterOrKeyChangeAtTheFirstBar) {
-    struct Case { const char* first_block; const char* key; const char* meter; };
+    struct Case { const char* meter_in_header; const char* first_block; const char* key; const char* meter; };
     const Case cases[] = {
-        {"m3434 c44 d e /\ng4 a b /\n", R"(\generalsignature{ 0}%)", R"(\generalmeter{\meterfrac{3}{4}}%)"},
-        {"K+0+2 c44 d e f /\ng4 a b c /\n", R"(\generalsignature{ 2}%)", R"(\generalmeter{\meterfrac{4}{4}}%)"},
-        {"K+0-3 m2424 c44 d /\ng4 a /\n", R"(\generalsignature{-3}%)", R"(\generalmeter{\meterfrac{2}{4}}%)"},
+        {"4 4 4 4", "m3434 c44 d e /\ng4 a b /\n", R"(\generalsignature{ 0}%)",
+         R"(\generalmeter{\meterfrac{3}{4}}%)"},
+        {"4 4 4 4", "K+0+2 c44 d e f /\ng4 a b c /\n", R"(\generalsignature{ 2}%)",
+         R"(\generalmeter{\meterfrac{4}{4}}%)"},
+        {"4 4 4 4", "K+0-3 m2424 c44 d /\ng4 a /\n", R"(\generalsignature{-3}%)",
+         R"(\generalmeter{\meterfrac{2}{4}}%)"},
+        // the header prints no meter (denominator 0): the first bar's meter is put in
+        {"4 4 4 0", "m3434 c44 d e /\ng4 a b /\n", R"(\generalsignature{ 0}%)",
+         R"(\generalmeter{\meterfrac{3}{4}}%)"},
     };
     for (const Case& c : cases) {
         kortest::ScratchDir dir;
-        const Score s = both_passes("open", std::string("1 1 4 4 4 4 0 0 1 1 20 0.0\nHarp\nt\n./\n") +
-                                                c.first_block);
+        const Score s = both_passes("open", std::string("1 1 ") + c.meter_in_header +
+                                                " 0 0 1 1 20 0.0\nHarp\nt\n./\n" + c.first_block);
         ASSERT_EQ(s.first.status, 0) << s.first.output;
         ASSERT_EQ(s.run.status, 0) << s.run.output;
         const int key = find(s.tex, c.key);
@@ -365,6 +371,28 @@ TEST(DriverScores, MeterOrKeyChangeAtTheFirstBar) {
         EXPECT_EQ(meters, 1) << c.first_block;
         EXPECT_EQ(s.bar_start(1), Lines{}) << c.first_block;
         EXPECT_EQ(s.bar_start(2), Lines{R"(\xbar)"}) << c.first_block;
+    }
+}
+
+// A movement break read in the middle of a block starts at its own system, even
+// when an earlier system starts in the same block.
+TEST(DriverScores, MovementBreakInsideALongerBlock) {
+    struct Case { const char* blocks; int movement_bar; int plain_system_bar; };
+    const Case cases[] = {
+        {"c44 d e f L2M+2 g a b c /\nc4 d e f /\n", 2, -1},
+        {"c44 d e f /\nL2 c4 d e f L3M+2 g a b c /\n", 3, 2},
+    };
+    for (const Case& c : cases) {
+        kortest::ScratchDir dir;
+        const Score s = both_passes("mvt", std::string("1 1 4 4 4 4 0 0 1 3 20 0.0\nCello\nb\n./\n") + c.blocks);
+        ASSERT_EQ(s.first.status, 0) << s.first.output;
+        ASSERT_EQ(s.run.status, 0) << s.run.output;
+        ASSERT_EQ(s.layout.firstbars[1], c.plain_system_bar < 0 ? c.movement_bar : c.plain_system_bar);
+        if (c.plain_system_bar > 0) {
+            EXPECT_EQ(s.bar_start(c.plain_system_bar), Lines{R"(\alaligne)"});
+        }
+        EXPECT_EQ(s.bar_start(c.movement_bar), (Lines{R"(\newmovement20%)", m44, R"(\alaligne)"}))
+            << c.blocks;
     }
 }
 

@@ -110,6 +110,9 @@ TEST(EngraveScores, LinesBeforeAndAfterTheNoteGroups) {
         // At the start of the first system the rest is 0.7 x 20 points wider.
         {"multibar rest", std::string(violin) + "rm3 /\nc44 d e f /\n",
          {"\\def\\atnextbar{\\znotes\\mbrest{3}{14}0\\en}%", "\\advance\\barno2%"}},
+        // The second header line of "l" stands over the top staff as the tempo.
+        {"tempo text", std::string(violin) + "l\nAllegro  \nc44 d e f /\n",
+         {"\\NOTes\\zcharnote{-6}{\\tempo\\kern-10pt Allegro}\\qu c\\qu d\\qu e\\qu f\\en%"}},
     };
     expect_blocks(std::begin(cases), std::end(cases));
 }

@@ -316,6 +316,20 @@ TEST(KoraScores, MinimumSpacingSqueezesLongNotes) {
     }
 }
 
+// Whole-bar rests in 3/4: "rp" fills the bar, and so does a bare "r" after a
+// rest that filled it; the bare "r" leaves the half note as the sticky value.
+TEST(KoraScores, WholeBarRestsInThreeFour) {
+    ScratchDir dir;
+    const ScoreRun r = run_kora("1 1 3 4 3 4 0 0 1 1 20 0\nPiano\nt\n./\nrp | r | r2d | r | c d4 /\n");
+    ASSERT_EQ(r.run.status, 0) << r.run.output;
+    EXPECT_EQ(r.run.output, start + "\n  Bar1  Bar2  Bar3  Bar4  Bar5\n" + done);
+    const auto system = numbers_of_line(r.dat, 9);
+    ASSERT_EQ(system.size(), 7u);
+    EXPECT_EQ(system[0], 5);
+    expect_close(system[1], 4 * w(48) + w(32) + w(16), 4, "natural width");
+    EXPECT_EQ(system[6], (1 << 9) | (1 << 11) | (1 << 12));
+}
+
 // A first block that holds only a title, before the music of a piece with a
 // pickup: the pickup bar is the first bar of the next block.
 TEST(KoraScores, PickupAfterABlockOfSettingsOnly) {

@@ -197,13 +197,27 @@ TEST(DriverBarStart, ClefWithRoomEnoughOrAtAMovementBreak) {
     EXPECT_EQ(wide.lines().front(), R"(\znotes|)" + clef_macro(0) + R"(\en%)");
     EXPECT_TRUE(wide.st->space.xard.empty());
 
+    // At the system where a movement starts: no clef sign, no space, but the new clefs.
     ClefFixture moving;
+    moving.next_system();
     moving.sc.movement.pending = true;
-    bar_start(*moving.st, false);
+    moving.sc.movement.line = 2;
+    bar_start(*moving.st, true);
     const Lines l = moving.lines();
-    ASSERT_GE(l.size(), 2u);
-    EXPECT_EQ(l[0].rfind(R"(\setclef)", 0), 0u) << l[0];   // no clef sign, no space
-    EXPECT_EQ(l[l.size() - 2], R"(\kornewclefs)");
+    ASSERT_GE(l.size(), 3u);
+    EXPECT_EQ(l[0].rfind(R"(\setclef)", 0), 0u) << l[0];
+    EXPECT_EQ(l[1], R"(\kornewclefs)");
+    EXPECT_EQ(l[2], R"(\newmovement00%)");
+    EXPECT_TRUE(moving.st->space.xard.empty());
+
+    // A movement waiting for a later system leaves this bar's clef as it is.
+    ClefFixture later;
+    later.sc.movement.pending = true;
+    later.sc.movement.line = 3;
+    bar_start(*later.st, false);
+    EXPECT_EQ(later.lines().front(), R"(\xardspace{    pt}%)");
+    EXPECT_EQ(later.lines()[1], R"(\znotes|)" + clef_macro(0) + R"(\en%)");
+    EXPECT_TRUE(later.sc.movement.pending);
 }
 
 }  // namespace

@@ -121,6 +121,14 @@ TEST(MarksOrnaments, ShiftedSignSkipsTheSlurClearance) {
     EXPECT_EQ(m.write(bits({3, 25}), n), "\\mordent{'e}");
 }
 
+// The reader keeps the shift + 32 in seven bits: a shift of 33 is 65 there.
+TEST(MarksOrnaments, LargeShiftReadsTheWholeField) {
+    Marks m;
+    m.shift(1, 1, 29, 3, 33);
+    // 37 over the stem, 33 up: level 70, six octaves up
+    EXPECT_EQ(m.write(bits({3, 25}), quarter()), "\\mordent{''''''b}");
+}
+
 TEST(MarksOrnaments, ChordTopAndBottom) {
     Marks m;
     m.st->bar.chordhigh = 33;

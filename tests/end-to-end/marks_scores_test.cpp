@@ -1,0 +1,160 @@
+// Whole runs of both programs on small scores with the marks around notes:
+// ornaments and trills, dynamics, figured bass, arpeggios, and grace groups
+// before and after their notes with the slurs that join them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/test_dirs.hpp"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char* const piano = "1 1 4 4 4 4 0 0 1 1 20 0.0\nPiano\nt\n./\n";
+// Two staves of one instrument, bass below treble.
+const char* const grand = "2 1 4 4 4 4 0 0 1 1 20 0.0\nPiano\nbt\n./\n";
+
+Lines split_lines(const std::string& text) {
+    Lines lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+struct PassResult {
+    Lines tex;
+    std::string console;   // what korb printed
+};
+
+PassResult both_passes(const std::string& score) {
+    kortest::ScratchDir dir;
+    kortest::write_file("marks.kor", score);
+    kortest::RunResult first = kortest::run_program(KORA_EXE, "", "marks\n");
+    EXPECT_EQ(first.status, 0) << first.output;
+    kortest::RunResult second = kortest::run_program(KORB_EXE, "", "");
+    EXPECT_EQ(second.status, 0) << second.output;
+    return {split_lines(kortest::read_file("marks.tex")), second.output};
+}
+
+bool holds_block(const Lines& lines, const Lines& block) {
+    for (std::size_t at = 0; at + block.size() <= lines.size(); ++at)
+        if (std::equal(block.begin(), block.end(), lines.begin() + static_cast<std::ptrdiff_t>(at))) return true;
+    return false;
+}
+
+std::string joined(const Lines& lines) {
+    std::string all;
+    for (const auto& line : lines) all += line + "\n";
+    return all;
+}
+
+struct ScoreCase {
+    const char* what;
+    std::string score;
+    Lines block;   // consecutive lines of the result
+};
+
+void expect_blocks(const ScoreCase* begin, const ScoreCase* end) {
+    for (const ScoreCase* c = begin; c != end; ++c) {
+        PassResult run = both_passes(c->score);
+        EXPECT_TRUE(holds_block(run.tex, c->block)) << c->what << "\n" << joined(run.tex);
+    }
+}
+
+// Quarter notes on a treble staff: stem up below the middle line (level 35),
+// so signs above go over the stem: level max(L + 8, 40) before the sign's own
+// adjustment.
+TEST(MarksScores, OrnamentsAndTrills) {
+    const ScoreCase cases[] = {
+        {"fermata, trill, shake and staccato", std::string(piano) + "c44 of d oT e ot f o. /\n",
+         {R"(\NOTes\fermataup{'e}\qu{`c}\Trille{'g}{1.0}\qu{`d}\shake{'g}\qu{`e}%)",
+          R"(\lpz f\qu f\en%)"}},
+        // ">" moved down by 9 turns into the low accent, 3 lower; "m" moved up
+        // by 2; the fermata below sits at min(L, 32); "Tt" with its length
+        {"shifted signs and the other trill", std::string(piano) + "c44 o>-9 d om+2 e ofd f oTt2.5 /\n",
+         {R"(\NOTes\lsf{'b}\qu{`c}\mordent{''b}\qu{``d}\fermatadown e\qu e%)",
+          R"(\trille{'g}{2.5}\qu{`f}\en%)"}},
+        // dynamics under rests and fermatas over them follow the rest as drawn
+        {"marks on rests", std::string(piano) + "c44 r4 Dp of r+4 of c /\n",
+         {R"(\NOTes\qu c\zcharnote{`g}{\p}\fermataup{''e}\qp\fermataup f%)", R"(\raise4\internote\qp\qu{`c}\en%)"}},
+    };
+    expect_blocks(std::begin(cases), std::end(cases));
+}
+
+// A dynamic goes at min(level - 1, middle line - 4) - 5 under an up stem,
+// with the vertical shift added and the horizontal one as an offset around it.
+TEST(MarksScores, DynamicsWithTheirShifts) {
+    const ScoreCase cases[] = {
+        {"ff, p moved, mf raised", std::string(piano) + "c44 Dff d Dp-2+1.5 e Dmf+3 f /\n",
+         {R"(\NOTes\zcharnote{`d}{\ff}\qu{'c}\roffset{1.5}{\zcharnote{`c}{\p}}\qu{'d}%)",
+          R"(\zcharnote{b}{\mf}\qu e\qu f\en%)"}},
+    };
+    expect_blocks(std::begin(cases), std::end(cases));
+}
+
+// Figures under the bass at their notes (one floating an eighth after the
+// third note's start, so half a column before the fourth); an arpeggio from the
+// bass c to the treble c across the staves.
+TEST(MarksScores, FiguresAndAnArpeggioAcrossTheStaves) {
+    PassResult run = both_passes(std::string(grand) + "c44 ? 6 d #6 e x18#6 f 7 /\nc44 ? d e f /\n");
+    // one system on the page: the staves stand 10 apart
+    EXPECT_TRUE(holds_block(run.tex, {R"(\stafftopmarg0pt\staffbotmarg5\Interligne\interstaff{10}\relax)"}));
+    // levbot = 29 - 23 - 20 + 3 = -11; span (29 - 35) + 11 + 4 = 9, odd
+    EXPECT_TRUE(holds_block(run.tex, {R"(\NOTes\Figu{0}{6}\ql{''C}\Figu{-1}{\fsmsh}\Figu{0}{6}\ql D\ql E%)",
+                                      R"(\off{-.50\noteskip}\Figu{-1}{\fsmsh}\Figu{0}{6}\off{.50\noteskip}%)",
+                                      R"(\Figu{0}{7}\ql F|\arpeggio{-11}5\qu c\qu d\qu e\qu f\en%)"}))
+        << joined(run.tex);
+    EXPECT_NE(run.console.find("xinsnow,levar1,ncmar1,levbot,nolev,ncm:\n 10.0   29   23  -11   29   35\n"),
+              std::string::npos)
+        << run.console;
+}
+
+TEST(MarksScores, ChordArpeggioAndGracesAfterTheirNotes) {
+    // c with chord note g (level 26), both with "?": levbot 26 - 35 + 3, span 4;
+    // e slurs to a one-note group after it, f to a group written before g
+    const ScoreCase cases[] = {
+        {"arpeggio, A and W groups", std::string(piano) + "c44 ? zg ? e GAsf f GWsa g /\n",
+         {R"(\NOTes\raisearp{-6}2\zq{`g}\qu{'c}\islurd8{`e}\qu e\gaft{1.5}{\zcu f%)",
+          R"(\tslur8f}\islurd8f\qu f\shlft8{\zcu{'a}\tslur8a}\qu{`g}\en%)"}},
+    };
+    expect_blocks(std::begin(cases), std::end(cases));
+}
+
+TEST(MarksScores, GraceRunsAndSlashedGraces) {
+    // A notehead is 6 points: a one-note group is 8 points wide, a two-note
+    // group 12; a run rising by one level has the slope number 5.
+    const std::string score = std::string(piano) + "c44 G2Asd e d e Gxsfs c d Gl2m2sbf c e d f G2Wsa b /\n";
+    PassResult run = both_passes(score);
+    // bar 1: a beamed group after c ends the slur from c; a slashed f sharp
+    // slurred to the last c
+    EXPECT_TRUE(holds_block(run.tex, {R"(\NOTes\islurd8c\qu c\tinynotesize\off{ 8.0pt}\bsk\ibu0d5\zqb0d%)",
+                                      R"(\off{6.0pt}\tbu0\tslur8e\zqb0e\normalnotesize\off{-14.0pt}\sk\qu d\qu e%)",
+                                      R"(\shlft8{\islurd8f\bigsh f\grcu f\off{-\noteskip}}\tslur8c\qu c\en%)"}))
+        << joined(run.tex);
+    // bar 2: a doubly beamed run with stems down before e, and the group after
+    // the bar's last note in a note group of its own
+    EXPECT_TRUE(holds_block(run.tex, {R"(\NOTes\qu d\tinynotesize\off{-12.0pt}\ibbl0b5\isluru8b\bigfl b\zqb0b%)",
+                                      R"(\off{6.0pt}\tbl0\zqb0c\normalnotesize\off{6.0pt}\tslur8e\qu e\qu d%)",
+                                      R"(\islurd8f\qu f\en%)",
+                                      R"(\znotes\tinynotesize\off{-12.0pt}\ibu0{'a}5\zqb0a\off{6.0pt}\tbu0%)",
+                                      R"(\tslur8b\zqb0b\normalnotesize\off{6.0pt}\en%)"}))
+        << joined(run.tex);
+}
+
+TEST(MarksScores, GraceSlurUnderAnUpGroupAndABadAccidental) {
+    // the main note's stem points down below an up group: the slur ends with \ts
+    PassResult slurred = both_passes(std::string(piano) + "Gsb5 c45 d e f /\n");
+    EXPECT_TRUE(holds_block(slurred.tex, {R"(\NOTes\shlft8{\islurd8{''b}\zcu b}\ts8{`c}{-.6}\ql c\ql d\ql e\ql f\en%)"}))
+        << joined(slurred.tex);
+    // a doubled natural has no sign: the warning, and the group goes on
+    PassResult bad = both_passes(std::string(piano) + "Gb5nn c45 d e f /\n");
+    EXPECT_TRUE(holds_block(bad.tex, {R"(\NOTes\shlft8{\big{''b}\zcu b}\ql{`c}\ql d\ql e\ql f\en%)"}))
+        << joined(bad.tex);
+    EXPECT_NE(bad.console.find("\nbad accidental: 7\n"), std::string::npos) << bad.console;
+}
+
+}  // namespace
