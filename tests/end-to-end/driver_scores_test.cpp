@@ -92,7 +92,11 @@ struct Score {
         }
         return out;
     }
-    Lines last(std::size_t n) const { return Lines(tex.end() - static_cast<long>(n), tex.end()); }
+    Lines last(std::size_t n) const {
+        Lines out(std::max(tex.size(), n) - tex.size(), "(none)");   // keeps out[k] safe
+        out.insert(out.end(), tex.end() - static_cast<long>(std::min(n, tex.size())), tex.end());
+        return out;
+    }
 };
 
 Score both_passes(const std::string& name, const std::string& kor) {

@@ -113,6 +113,16 @@ TEST(MarksScores, FiguresAndAnArpeggioAcrossTheStaves) {
         << run.console;
 }
 
+// Figures in both bars of one block: each bar writes its own, and a floating
+// figure a quarter after b stands with the figure of c at c's column.
+TEST(MarksScores, FiguresInEveryBarOfABlock) {
+    PassResult run = both_passes("1 1 4 4 4 4 0 0 1 1 20 0.0\nPiano\nb\n./\nc44 6 d e f 7 g 5 a b x14#6 c 4 /\n");
+    EXPECT_TRUE(holds_block(run.tex, {R"(\NOTes\Figu{0}{6}\ql{''C}\ql D\ql E\Figu{0}{7}\ql F\en%)"})) << joined(run.tex);
+    EXPECT_TRUE(holds_block(run.tex, {R"(\NOTes\Figu{0}{5}\ql{''G}\ql{'A}\ql B\Figu{-1}{\fsmsh}\Figu{0}{6}%)",
+                                      R"(\Figu{0}{4}\ql C\en%)"}))
+        << joined(run.tex);
+}
+
 TEST(MarksScores, ChordArpeggioAndGracesAfterTheirNotes) {
     // c with chord note g (level 26), both with "?": levbot 26 - 35 + 3, span 4;
     // e slurs to a one-note group after it, f to a group written before g

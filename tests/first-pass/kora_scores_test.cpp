@@ -101,8 +101,9 @@ void expect_layout(const std::string& dat, const std::vector<PageExpect>& pages,
 }
 
 // The page values of a page of s systems on nv staves (page height 740,
-// music size 20, no title or header line unless h and v are given).
-PageExpect page(int s, int nv, bool treble, bool figures, float h = 0, float v = 0) {
+// music size 20, no title or header line unless h and v are given, staff
+// spacing factor f).
+PageExpect page(int s, int nv, bool treble, bool figures, float h = 0, float v = 0, float f = 1) {
     const float a = 0.5f + 0.25f + s + v - 1;
     const float b = static_cast<float>((nv - 1) * s);
     float c = 740.0f * 4 / 20 - (s - 1) * 4.0f - 4 * nv * s - h;
@@ -110,7 +111,7 @@ PageExpect page(int s, int nv, bool treble, bool figures, float h = 0, float v =
     if (figures) c -= 5.7f * s;
     const float d = (c - 2.714f * b) / (1.071f * b + a);
     const float e = (2.714f * a + 1.071f * c) / (1.071f * b + a);
-    return PageExpect{s, std::max(0.0f, 0.5f * d), e + 4.0f};
+    return PageExpect{s, std::max(0.0f, 0.5f * d), (e + 4.0f) * f};
 }
 
 struct ScoreRun {
@@ -239,6 +240,27 @@ TEST(KoraScores, FiguresBreaksAndChangesOfKeyAndMeter) {
                   });
 }
 
+// Every kind of title line and a header line on the first page, and staff
+// spacing factors for the first page and for all pages.
+TEST(KoraScores, TitlesAndSpacingFactorsShapeThePages) {
+    ScratchDir dir;
+    const ScoreRun r = run_kora(
+        "1 1 4 4 4 4 0 0 2 2 20 0\nPiano\nt\n./\n"
+        "Ti\nFor piano\nTt\nA Song\nTc\nA. Composer\nh\nPage header\n"
+        "Ai.8I1.1 c0 /\nc0 /\n");
+    ASSERT_EQ(r.run.status, 0) << r.run.output;
+    // Page 1: h = (12 + 21 + 12) x 4 / 20, v = 0.4 + 0.4 + 0.2; with titles the
+    // header line takes no room of its own. Page 2 has neither.
+    const float h = 12.0f * 4 / 20 + 21.0f * 4 / 20 + 12.0f * 4 / 20;
+    const float c = 2.0f / 20 + 0.8f;
+    const float x = w(64);
+    expect_layout(r.dat, {page(1, 1, true, false, h, 1.0f, 0.8f), page(1, 1, true, false, 0, 0, 1.1f)},
+                  {
+                      {1, (524 - 0.4f - 20 * (c + 0.72f)) / (1 + x), 1, x, c + 0.72f, 0, 1, 0, 1 << 13},
+                      {2, (524 - 0.4f - 20 * (c + 4.5f / 20)) / (1 + x), 1, x, c + 4.5f / 20, 0, 1, 0, 1 << 13},
+                  });
+}
+
 // A duet whose second movement is for the violin alone: the movement break
 // with a new set of instruments, a macro played in the second staff, and an
 // indented system that starts the movement.
@@ -328,6 +350,22 @@ TEST(KoraScores, WholeBarRestsInThreeFour) {
     EXPECT_EQ(system[0], 5);
     expect_close(system[1], 4 * w(48) + w(32) + w(16), 4, "natural width");
     EXPECT_EQ(system[6], (1 << 9) | (1 << 11) | (1 << 12));
+}
+
+// A piece transposed into A major, with a later change to D major: the layout
+// makes room for the key signatures korb prints, the transposed ones.
+TEST(KoraScores, TransposedKeysTakeTheirRoom) {
+    ScratchDir dir;
+    const ScoreRun r = run_kora("1 1 4 4 4 4 0 0 1 1 20 0\nPiano\nt\n./\nK+2+3 c0 /\nK+0-1 c0 /\n");
+    ASSERT_EQ(r.run.status, 0) << r.run.output;
+    EXPECT_EQ(line_of(r.dat, 4), "   0.25000   16   16    3");
+    // Three sharps at the start; the change to -1 + 3 = two sharps at the bar
+    // line after bar 1 takes 0.28 x max(3, 2, 1) and half a bar line, less one.
+    const float fixed = 3 * 0.28f + 2.0f / 20 + 0.8f + 0.28f * 3 + 4.5f / 20 + 0.72f;
+    const float u = 2 + 0.5f - 1;
+    const float x = 2 * w(64);
+    expect_layout(r.dat, {page(1, 1, true, false)},
+                  {{1, (524 - 0.4f * 2 - 20 * fixed) / (u + x), 2, x, fixed, 0, 1, 0, 1 << 13}});
 }
 
 // A first block that holds only a title, before the music of a piece with a

@@ -114,6 +114,24 @@ TEST(GraceSingle, AfterTheNoteEndsTheSlurFromIt) {
     EXPECT_FALSE(n.graceslur[g]);
 }
 
+// A note with a group in front of it and one of kind "A" after it (an
+// appoggiatura and a termination round a trill): each group at its own place.
+TEST(GraceSingle, GroupsBeforeAndAfterTheSameNote) {
+    Graces gr;
+    int before = gr.group({33});
+    int after = gr.group({32});
+    NoteRecords& n = gr.st->notes;
+    gr.st->space.gracewidth[before] = 6.4f;
+    n.nflag1[1][1] = kor::ibset(0, 29);
+    n.nflag2[1][1] = kor::ibset(0, 4);
+    gr.st->bar.octave = 0;
+    graces_before_note(*gr.st, 1, 1, 35, true);
+    EXPECT_EQ(gr.st->out.outline, "\\shlft6{\\zcu g}");
+    grace_after_note(*gr.st, 1, 1, 35);
+    EXPECT_EQ(gr.st->out.outline, "\\shlft6{\\zcu g}\\gaft{1.5}{\\zcu f}");
+    EXPECT_EQ(dograce(*gr.st, 1, 1, 35, 0, false), after);
+}
+
 TEST(GraceRun, BeamSlopeByLeastSquares) {
     struct Case {
         const char* what;
