@@ -36,11 +36,13 @@ std::string points(float w) { return kor::fw(w, w >= 9.95f ? 4 : 3, 1); }
 // One call of dograce: the group, its owner note and the text so far.
 class GraceWriter {
 public:
-    GraceWriter(KorbState& st, int ivx, int ip, int g, int ncm, int accword)
+    // front: the group stands in front of its note even though the note also
+    // has a group of kind "A" or "W" after it.
+    GraceWriter(KorbState& st, int ivx, int ip, int g, int ncm, int accword, bool front)
         : st_(st), nr_(st.notes), g_(g), ncm_(ncm), accword_(accword),
           owner_(st.notes.nflag1[ivx][ip]) {
-        kinda_ = kor::btest(owner_, 29);
-        kindw_ = kor::btest(owner_, 31);
+        kinda_ = !front && kor::btest(owner_, 29);
+        kindw_ = !front && kor::btest(owner_, 31);
         j0_ = nr_.gracefirst[g];
         n_ = nr_.ngracenotes[g];
         nb_ = nr_.gracebeams[g];
@@ -170,26 +172,41 @@ private:
     int j0_ = 1, n_ = 1, nb_ = 1;
 };
 
-int find_group(const KorbState& st, int ivx, int note) {
+// The groups of a note in the order they were read: a group in front of the
+// note comes before the note's group of kind "A" or "W". first picks the first
+// of them, else the last; 0 when the note has none.
+int find_group(const KorbState& st, int ivx, int note, bool first) {
     const NoteRecords& nr = st.notes;
-    for (int g = 1; g <= nr.ngrace && g <= maxgraces; ++g)
-        if (nr.gracevoice[g] == ivx && nr.gracenote[g] == note) return g;
-    return 0;
+    int found = 0;
+    for (int g = 1; g <= nr.ngrace && g <= maxgraces; ++g) {
+        if (nr.gracevoice[g] != ivx || nr.gracenote[g] != note) continue;
+        if (first) return g;
+        found = g;
+    }
+    return found;
 }
 
-}  // namespace
+bool has_after_group(int nflag1) { return kor::btest(nflag1, 29) || kor::btest(nflag1, 31); }
 
-int dograce(KorbState& st, int ivx, int ip, int ncm, int accword, bool resetoctave) {
+int write_group(KorbState& st, int ivx, int ip, int g, int ncm, int accword, bool resetoctave, bool front) {
     NoteRecords& nr = st.notes;
-    int g = find_group(st, ivx, ip + st.grid.noteoffset[ivx]);
     if (g == 0) kor::plain_stop("Problem finding grace index in dograce");
     int first = nr.gracefirst[g], count = nr.ngracenotes[g];
     if (first < 1 || count < 1 || first + count - 1 > maxgracenotes)
         kor::error_stop("A grace group holds more notes than the block's grace tables");
     if (g >= static_cast<int>(st.space.gracewidth.size())) st.space.gracewidth.resize(static_cast<std::size_t>(g) + 1);
     if (resetoctave) st.bar.octave = octave_reset(ncm);
-    GraceWriter(st, ivx, ip, g, ncm, accword).run();
+    GraceWriter(st, ivx, ip, g, ncm, accword, front).run();
     return g;
+}
+
+}  // namespace
+
+int dograce(KorbState& st, int ivx, int ip, int ncm, int accword, bool resetoctave) {
+    // A note with a group after it may have another in front: the one after is the last.
+    bool after = has_after_group(st.notes.nflag1[ivx][ip]);
+    int g = find_group(st, ivx, ip + st.grid.noteoffset[ivx], !after);
+    return write_group(st, ivx, ip, g, ncm, accword, resetoctave, false);
 }
 
 void graces_before_note(KorbState& st, int ivx, int ip, int ncm, bool stemup) {
@@ -198,8 +215,17 @@ void graces_before_note(KorbState& st, int ivx, int ip, int ncm, bool stemup) {
     int accword = nr.accword[ivx][ip];
     // A group of kind "W" after the note before stands in front of this one.
     if (ip > 1 && kor::btest(nr.nflag1[ivx][ip - 1], 31)) dograce(st, ivx, ip - 1, ncm, accword, false);
-    if (!kor::btest(nr.nflag2[ivx][ip], 4) || kor::btest(own, 29) || kor::btest(own, 31)) return;
-    int g = dograce(st, ivx, ip, ncm, accword, false);
+    if (!kor::btest(nr.nflag2[ivx][ip], 4)) return;
+    int g = 0;
+    if (!has_after_group(own)) {
+        g = dograce(st, ivx, ip, ncm, accword, false);
+    } else {
+        // Only a second group of the note stands in front of it.
+        int note = ip + st.grid.noteoffset[ivx];
+        int front = find_group(st, ivx, note, true);
+        if (front == 0 || front == find_group(st, ivx, note, false)) return;
+        g = write_group(st, ivx, ip, front, ncm, accword, false, true);
+    }
     if (nr.graceslur[g])
         write_grace_slur_end(st, stemup, nr.graceup[g], st.slurs.slurnum, nr.pitchlev[ivx][ip], ncm);
 }
