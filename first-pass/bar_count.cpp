@@ -4,7 +4,6 @@
 #include "common/fields.hpp"
 
 #include <cmath>
-#include <streambuf>
 
 namespace kora {
 
@@ -23,56 +22,6 @@ void write_piece(BarCount& bars, std::string_view text) {
 }
 
 }  // namespace
-
-// Passes the console's text on; the first character after an open progress
-// line ends that line unless it is itself the line end.
-class ProgressConsole::LineKeeper : public std::streambuf {
-public:
-    explicit LineKeeper(std::streambuf* dest) : dest_(dest) {}
-
-    void piece(std::string_view text) {
-        dest_->sputn(text.data(), static_cast<std::streamsize>(text.size()));
-        dest_->pubsync();
-        open_ = true;
-    }
-
-protected:
-    int overflow(int c) override {
-        if (c == traits_type::eof()) return traits_type::not_eof(c);
-        close_before(static_cast<char>(c));
-        return dest_->sputc(static_cast<char>(c));
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        if (n > 0) close_before(s[0]);
-        return dest_->sputn(s, n);
-    }
-    int sync() override { return dest_->pubsync(); }
-
-private:
-    void close_before(char c) {
-        if (!open_) return;
-        open_ = false;
-        if (c != '\n') dest_->sputc('\n');
-    }
-    std::streambuf* dest_;
-    bool open_ = false;
-};
-
-ProgressConsole::ProgressConsole() : saved_(kor::console().out) {
-    keeper_ = std::make_unique<LineKeeper>(saved_->rdbuf());
-    out_ = std::make_unique<std::ostream>(keeper_.get());
-    kor::console().out = out_.get();
-}
-
-ProgressConsole::~ProgressConsole() {
-    out_->flush();
-    kor::console().out = saved_;
-}
-
-void ProgressConsole::piece(std::string_view text) {
-    out_->flush();
-    keeper_->piece(text);
-}
 
 void print_bar_number(BarCount& bars, int n) {
     const int d = digit_count(n);

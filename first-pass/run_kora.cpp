@@ -150,7 +150,7 @@ void first_pass(KoraState& ks, const std::optional<std::string>& given) {
 
 int run_kora(const std::optional<std::string>& basename) {
     try {
-        ProgressConsole progress;
+        kor::ProgressConsole progress;
         auto ks = std::make_unique<KoraState>();
         ks->bars.progress = &progress;
         first_pass(*ks, basename);

@@ -21,8 +21,7 @@ int progress_width(int n) {
 }  // namespace
 
 void end_progress_line(ScoreState& sc) {
-    if (!sc.progressline.empty()) kor::console().line(sc.progressline);
-    sc.progressline.clear();
+    if (sc.progress != nullptr) sc.progress->end_line();
 }
 
 void show_bar(ScoreState& sc, int n) {
@@ -33,7 +32,13 @@ void show_bar(ScoreState& sc, int n) {
     } else {
         sc.progresscol += d + 5;
     }
-    sc.progressline += "  Bar" + kor::iw(n, d);
+    const std::string piece = "  Bar" + kor::iw(n, d);
+    if (sc.progress != nullptr) {
+        sc.progress->piece(piece);
+    } else {
+        *kor::console().out << piece;
+        kor::console().out->flush();
+    }
 }
 
 void show_multibar_rest(ScoreState& sc, int first, int last) {

@@ -6,6 +6,7 @@
 
 #include "common/console.hpp"
 #include "common/fields.hpp"
+#include "common/progress_console.hpp"
 #include "second-pass/driver/block_loop.hpp"
 #include "second-pass/driver/deferred_widths.hpp"
 #include "second-pass/driver/final_assembly.hpp"
@@ -52,6 +53,8 @@ int run_korb() {
     try {
         // The tables are large: keep them off the stack.
         auto st = std::make_unique<KorbState>();
+        kor::ProgressConsole progress;
+        st->score.progress = &progress;
         run_korb_in(*st);
         return 0;
     } catch (const kor::RunStop& stop) {

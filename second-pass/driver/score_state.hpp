@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/layout_file.hpp"
+#include "common/progress_console.hpp"
 #include "second-pass/driver/layout_source.hpp"
 
 namespace korb {
@@ -94,7 +95,7 @@ struct ScoreState {
     bool firstblock = true;
     bool eoi = false;          // the input has ended
     int progresscol = 81;      // column of the console progress line
-    std::string progressline;  // the part of the progress line not yet ended
+    kor::ProgressConsole* progress = nullptr;   // the open progress line; the console itself if none
     float mbrestwidth = 0.0f;  // extra width of a multibar rest at a system start (bar engraving reads)
     int ibar = 0;              // the bar being started, within the block
 

@@ -78,6 +78,10 @@ TEST(MarksScores, OrnamentsAndTrills) {
         {"shifted signs and the other trill", std::string(piano) + "c44 o>-9 d om+2 e ofd f oTt2.5 /\n",
          {R"(\NOTes\lsf{'b}\qu{`c}\mordent{''b}\qu{``d}\fermatadown e\qu e%)",
           R"(\trille{'g}{2.5}\qu{`f}\en%)"}},
+        // the trill letters alone; editorial accidentals 2, 1 and 2 above the level
+        {"tr and editorial accidentals", std::string(piano) + "c44 oT0 d oes e oef f oen /\n",
+         {R"(\NOTes\zcharnote{'g}{\it tr}\qu{`c}\esharp{''b}\qu{``d}\eflat{''a}%)",
+          R"(\qu{``e}\enat{''b}\qu{``f}\en%)"}},
         // dynamics under rests and fermatas over them follow the rest as drawn
         {"marks on rests", std::string(piano) + "c44 r4 Dp of r+4 of c /\n",
          {R"(\NOTes\qu c\zcharnote{`g}{\p}\fermataup{''e}\qp\fermataup f%)", R"(\raise4\internote\qp\qu{`c}\en%)"}},

@@ -13,7 +13,7 @@ struct Progress {
     std::istringstream typed;
     std::ostringstream shown;
     kor::ConsoleRedirect redirect{typed, shown};
-    ProgressConsole console;
+    kor::ProgressConsole console;
     BarCount bars;
     Progress() { bars.progress = &console; }
 };

@@ -8,6 +8,7 @@
 
 #include "common/bits.hpp"
 #include "common/console.hpp"
+#include "common/progress_console.hpp"
 #include "second-pass/driver/block_loop.hpp"
 #include "second-pass/driver/header_reread.hpp"
 #include "second-pass/driver/korb_state.hpp"
@@ -29,6 +30,8 @@ std::string console_of(const std::vector<int>& bars, int multibar_first = -1, in
     std::ostringstream out;
     kor::ConsoleRedirect redirect(in, out);
     ScoreState sc;
+    kor::ProgressConsole progress;
+    sc.progress = &progress;
     for (int n : bars) {
         if (n == multibar_first) {
             show_multibar_rest(sc, multibar_first, multibar_last);
@@ -49,6 +52,19 @@ TEST(DriverLoop, ProgressLineWrapsBeforeColumn75) {
               "  Bar 1  Bar 2  Bar 3  Bar 4  Bar 5  Bar 6  Bar 7  Bar 8  Bar 9  Bar 10  Bar 11\n"
               "  Bar 12  Bar 13  Bar 14\n");
     EXPECT_EQ(console_of({0}), "  Bar0\n");
+}
+
+TEST(DriverLoop, MessageAfterBarNumbersEndsTheirLineFirst) {
+    std::istringstream in;
+    std::ostringstream out;
+    kor::ConsoleRedirect redirect(in, out);
+    ScoreState sc;
+    kor::ProgressConsole progress;
+    sc.progress = &progress;
+    show_bar(sc, 1);
+    show_bar(sc, 2);
+    kor::console().line("Return code 1");
+    EXPECT_EQ(out.str(), "  Bar 1  Bar 2\nReturn code 1\n");
 }
 
 TEST(DriverLoop, MultibarRestHasALineOfItsOwn) {
