@@ -13,9 +13,10 @@ class ProgressConsole::LineKeeper : public std::streambuf {
 public:
     explicit LineKeeper(std::streambuf* dest) : dest_(dest) {}
 
+    // Bar numbers come thousands a second: they are handed on unflushed, and
+    // the console shows them as each progress line ends (or any message comes).
     void piece(std::string_view text) {
         dest_->sputn(text.data(), static_cast<std::streamsize>(text.size()));
-        dest_->pubsync();
         open_ = true;
     }
 
@@ -57,14 +58,10 @@ ProgressConsole::~ProgressConsole() {
     console().out = saved_;
 }
 
-void ProgressConsole::piece(std::string_view text) {
-    out_->flush();
-    keeper_->piece(text);
-}
+void ProgressConsole::piece(std::string_view text) { keeper_->piece(text); }
 
-void ProgressConsole::end_line() {
-    out_->flush();
-    keeper_->end_line();
-}
+// The console's own stream holds nothing back (its buffer is the keeper), so
+// the line end and the numbers before it go out in one write.
+void ProgressConsole::end_line() { keeper_->end_line(); }
 
 }  // namespace kor

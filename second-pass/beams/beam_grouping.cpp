@@ -126,7 +126,7 @@ char beam_direction(const KorbState& st, int iv, int ivx, int p, int q, int k) {
     // A beam over rests alone has no pitch; it is taken as lying on the middle line.
     const float mean = sounding > 0 ? static_cast<float>(sum) / static_cast<float>(sounding)
                                     : static_cast<float>(mid);
-    return direction_test(mean, mid, nr.cmd.midlineflag);
+    return direction_test(mean, mid, st.cmds.midlineflag);
 }
 
 }  // namespace

@@ -16,26 +16,28 @@ namespace {
 // A note as automatic beaming sees it; an xtuplet is one unit (its last note),
 // and two 64ths make one unit.
 struct Unit {
-    int dur = 0;
-    int start = 0;
-    int note = 0;
-    bool beamable = false;
+    int dur;
+    int start;
+    int note;
+    bool beamable;
 };
 
+// Only units 1 .. count are ever read, so the table is left uninitialised:
+// clearing it for every voice of every bar costs more than the beaming itself.
 struct Units {
-    std::array<Unit, beam_notes + 1> u{};
+    std::array<Unit, beam_notes + 1> u;
     int count = 0;
 };
 
 // The bar's notes of the voice as units. Times are the sums of the durations
 // before a note, which is where the grid puts it (xtuplet members add nothing).
-Units make_units(const KorbState& st, int ivx, std::array<int, beam_notes + 2>& time) {
+void make_units(const KorbState& st, int ivx, std::array<int, beam_notes + 2>& time, Units& units) {
     const NoteRecords& nr = st.notes;
     const int nlast = std::min(st.grid.nlast[ivx], beam_notes);
     time[1] = 0;
     for (int ip = 1; ip <= nlast; ++ip) time[ip + 1] = time[ip] + nr.notedur[ivx][ip];
 
-    Units units;
+    units.count = 0;
     for (int ip = 1; ip <= nlast; ++ip) {
         const int dur = nr.notedur[ivx][ip];
         if (dur == 0) continue;
@@ -52,7 +54,6 @@ Units make_units(const KorbState& st, int ivx, std::array<int, beam_notes + 2>& 
             unit.dur = 1 + nr.notedur[ivx][ip];
         }
     }
-    return units;
 }
 
 // Slots of one group that beamable units occupy.
@@ -149,7 +150,8 @@ void beam_group(KorbState& st, int iv, int ivx, GroupMasks& g, const std::array<
 
 void findbeam(KorbState& st, int iv, int ivx) {
     std::array<int, beam_notes + 2> time{};
-    const Units units = make_units(st, ivx, time);
+    Units units;
+    make_units(st, ivx, time, units);
     const BeamTables& bt = st.beams;
     const int glen = st.score.lenbar / bt.beamgroups;
     int cursor = 1;

@@ -20,7 +20,7 @@ char stem_direction(const KorbState& st, int iv, int ivx, int ip) {
     if (kor::btest(flags, 30)) return kor::btest(flags, 17) ? 'u' : 'l';
     if (nr.nvmx[iv] == 2) return ivx > st.score.nv ? 'u' : 'l';
     return direction_test(static_cast<float>(nr.pitchlev[ivx][ip]), ncmid(st, iv, ivx, ip),
-                          nr.cmd.midlineflag);
+                          st.cmds.midlineflag);
 }
 
 char slur_letter(int level, int mid, bool midlineflag) {
@@ -28,6 +28,6 @@ char slur_letter(int level, int mid, bool midlineflag) {
     return 'u';
 }
 
-void toggle_midline(KorbState& st) { st.notes.cmd.midlineflag = !st.notes.cmd.midlineflag; }
+void toggle_midline(KorbState& st) { st.cmds.midlineflag = !st.cmds.midlineflag; }
 
 }  // namespace korb

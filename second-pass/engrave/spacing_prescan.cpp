@@ -94,7 +94,7 @@ private:
         if (ip > 1 && !r.grace) {
             const int step = r.atsegstart && s_ > 1 ? g_.segstep[s_ - 1] : g_.segstep[s_];
             if (dur(ivx, ip - 1) > step) {
-                if (r.hasacc && n_.cmd.accsize < 100000.0f) n_.accword[ivx][ip] = kor::ibset(acc, 3);
+                if (r.hasacc && st_.cmds.accsize < 100000.0f) n_.accword[ivx][ip] = kor::ibset(acc, 3);
                 user_spaces(t, ivx, ip);
                 return false;
             }
@@ -200,6 +200,9 @@ private:
         const float hw = sc_.headwidth;
         Reasons r;
         group_ = 0;
+        // A clef change is moved left only by what its own note needs, never
+        // by what an earlier clef of the staff needed.
+        if (st_.bar.clefgroup && btest(n_.nflag2[ivx][ip], 11)) st_.bar.clefoffset[iv] = 0.0f;
         if (!collect(k, iv, ivx, ip, r)) return;
         float gracegap = 0.0f;
         float w = needed(t, iv, ivx, ip, r, gracegap);
@@ -209,7 +212,7 @@ private:
         const int sh = accidental_shift(ivx, ip, r);
         const float room = sc_.ptsperunit * a;
         float w1 = w;
-        if (r.hasacc) w1 += n_.cmd.accsize * hw;
+        if (r.hasacc) w1 += st_.cmds.accsize * hw;
         w1 += shift_terms(ivx, ip, sh);
         if (room > w1) {
             if (r.ownacc) n_.accword[ivx][ip] = kor::ibset(n_.accword[ivx][ip], 3);

@@ -81,7 +81,7 @@ char chosen_direction(const KorbState& st, const Context& c, int level) {
     if (c.twovoices) return c.staffvoice == 1 ? 'd' : 'u';
     char dir;
     if (c.note.inbeam) dir = c.note.beamup ? 'd' : 'u';
-    else dir = slur_letter(c.lev, c.note.mid, st.notes.cmd.midlineflag);
+    else dir = slur_letter(c.lev, c.note.mid, st.cmds.midlineflag);
     if (c.chord) dir = level > c.note.mid ? 'u' : 'd';
     return dir;
 }

@@ -262,7 +262,7 @@ TEST(BeamDirection, MeanOnTheMiddleLineOfABassStaff) {
         TestBar bar(2, 4);
         bar.notes().clefpos[1][0] = 23;
         bar.voice(1, std::vector<Note>{{21, 8}, {25, 8}, {23, 16}});
-        bar.notes().cmd.midlineflag = true;
+        bar.st->cmds.midlineflag = true;
         if (!flag) korb::toggle_midline(*bar.st);
         korb::group_beams(*bar.st, 1);
         EXPECT_EQ(beams_of(bar, 1), (std::vector<Beam>{{1, 2, flag ? 'u' : 'l'}})) << flag;

@@ -103,6 +103,14 @@ TEST(SpacingPrescan, WhatEachNoteAsksFor) {
         {"sharp on a left-shifted main note", "c44se zd d e f /\n", 4.0f, 0, 12.0f, 1.0f},
         // three grace notes, the second flat: 6 + (3.4 x 6 + 1.2) + 1.8 over the quarter before
         {"grace group in front", "c44 G3a bf c d e f /\n", 10.0f, 16, 29.4f, 2.828427f},
+        // after a mid-bar repeat the note has the bar-start gap: 6 + 0.17 x 6 + 1.8 - 6 + 0.7 x 6
+        {"sharp after a mid-bar repeat", "c44 d Rl es f /\n", 4.0f, 32, 7.02f, 1.0f},
+        // an arpeggio: 6 + 1.7 x 6 + 0.3 x 6
+        {"arpeggio", "c44 d ? e f /\n", 4.0f, 16, 18.0f, 2.828427f},
+        // the chord before has a note shifted right: one notehead more
+        {"after a right-shifted chord note", "c44 zer d e f /\n", 4.0f, 16, 13.8f, 2.828427f},
+        // a sharp moved left by half a notehead (field 54): 7.8 + 0.7 x 6 + 10 x 0.05 x 6
+        {"sharp shifted left", "c44 ds+2-.5 e f /\n", 4.0f, 16, 15.0f, 2.828427f},
     };
     for (const AskCase& c : cases) {
         Bar bar(c.music, c.ptsperunit);
@@ -114,12 +122,28 @@ TEST(SpacingPrescan, WhatEachNoteAsksFor) {
     }
 }
 
+TEST(SpacingPrescan, NoteAfterALongerNoteHasTheRoomItLeaves) {
+    // The half note outlasts the quarter column: the sharp after it is drawn big
+    // without any test of widths, even where a quarter column alone is too narrow.
+    Bar bar("c24 ds4 e /\nc44 d e f /\n", 2.0f, 2);
+    EXPECT_TRUE(bar.sp().asktime.empty());
+    EXPECT_NE(bar.text.find("\\bigsh d\\qu d"), std::string::npos) << bar.text;
+}
+
 TEST(SpacingPrescan, ClefChangeMakesRoomForTheAccidentalBesideIt) {
     // The clef before a sharp is moved left by 0.7 noteheads, and back after it.
     Bar sharp("c44 d Cb es f /\n", 100.0f);
     EXPECT_NE(sharp.text.find("\\off{-4.2pt}\\korclef66\\off{4.2pt}"), std::string::npos) << sharp.text;
     Bar plain("c44 d Cb e f /\n", 100.0f);
     EXPECT_EQ(plain.text.find("\\off{"), std::string::npos) << plain.text;
+    // A later clef change after a half note has room enough and no accidental:
+    // it stands where it is, whatever the clef before it needed.
+    Music later("c44 d Cb es f /\nc24 Ct d4 e //\nc44 d e f /\n", 1, 100.0f);
+    Lines lines;
+    ASSERT_EQ(later.run(lines), 0) << later.console();
+    EXPECT_TRUE(lines.size() >= 2 && lines.back().find("\\korclef02\\ql d") != std::string::npos &&
+                lines.back().find("\\off{") == std::string::npos)
+        << joined(lines);
 }
 
 TEST(SpacingPrescan, GraceGroupWidths) {
@@ -165,6 +189,15 @@ TEST(SpacingPrescan, AccidentalInsideAnXtupletAsksForItsVoiceAlone) {
     EXPECT_NEAR(bar.sp().asx[0].natural, 1.632993f, 1e-5);
     EXPECT_NE(bar.text.find("\\asx     \\sh"), std::string::npos) << bar.text;
     EXPECT_EQ(bar.sp().sysasx.size(), 1u);
+
+    // With the scaling spread over two segments the skip is taken out of the
+    // triplet's own spacing: 1.1547 x (1 - ((6 + 6) / 2 - 2.3094) / 6.9282) = 0.54.
+    Bar spread("c44 d2x3 es f g4 //\nc84 d4 e4d f4 /\n", 2.0f);
+    ASSERT_EQ(spread.sp().asx.size(), 1u);
+    EXPECT_EQ(spread.sp().asx[0].note, 3);
+    EXPECT_FLOAT_EQ(spread.sp().asx[0].width, 12.0f);
+    EXPECT_NEAR(spread.sp().asx[0].natural, 2.309401f, 1e-5);
+    EXPECT_NE(spread.text.find("\\NOtes\\multnoteskip{0.54}"), std::string::npos) << spread.text;
 }
 
 }  // namespace

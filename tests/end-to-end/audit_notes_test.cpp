@@ -1,0 +1,86 @@
+// Realistic scores through both programs where the note reader, the time grid,
+// the beams, the slurs and the note writers must agree: each case shows a value
+// that one of them hands to another.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "support/test_dirs.hpp"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char* const violin = "1 1 4 4 4 4 0 0 1 1 20 0\nViolin\nt\n./\n";
+const char* const duo = "2 2 4 4 4 4 0 0 1 1 20 0\nFlute\nOboe\ntt\n./\n";
+
+Lines split_lines(const std::string& text) {
+    Lines lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+struct Run {
+    int status = -1;
+    std::string console;
+    Lines tex;
+};
+
+// Runs both passes on the score; the TeX lines are empty when korb wrote none.
+Run engrave(const std::string& score) {
+    kortest::ScratchDir dir;
+    kortest::write_file("piece.kor", score);
+    kortest::RunResult first = kortest::run_program(KORA_EXE, "", "piece\n");
+    EXPECT_EQ(first.status, 0) << first.output;
+    kortest::RunResult second = kortest::run_program(KORB_EXE, "", "");
+    Run run{second.status, second.output, {}};
+    if (kortest::file_exists("piece.tex")) run.tex = split_lines(kortest::read_file("piece.tex"));
+    return run;
+}
+
+bool holds_block(const Lines& lines, const Lines& block) {
+    for (std::size_t at = 0; at + block.size() <= lines.size(); ++at)
+        if (std::equal(block.begin(), block.end(), lines.begin() + static_cast<std::ptrdiff_t>(at))) return true;
+    return false;
+}
+
+std::string joined(const Lines& lines) {
+    std::string all;
+    for (const auto& line : lines) all += line + "\n";
+    return all;
+}
+
+struct ScoreCase {
+    const char* what;
+    std::string score;
+    Lines block;   // consecutive lines of the result
+};
+
+void expect_blocks(const ScoreCase* begin, const ScoreCase* end) {
+    for (const ScoreCase* c = begin; c != end; ++c) {
+        Run run = engrave(c->score);
+        EXPECT_EQ(run.status, 0) << c->what << "\n" << run.console;
+        EXPECT_TRUE(holds_block(run.tex, c->block)) << c->what << "\n" << joined(run.tex);
+    }
+}
+
+// A triplet of quarters c d e (levels 29, 30, 31) in one system of one bar:
+// each note is sqrt(16/3 / 2) = 1.63 natural units from the next (the group
+// factor 0.58 of a column of 2.83), so the number stands over the middle note
+// at 1.63; the beam, stems up, lies at the mean level d with slope 0, and the
+// number goes 3 levels below the middle note less 0.9, on g (level 26). Where
+// the triplet stands does not depend on another staff playing at its start.
+TEST(AuditNotes, TripletBesideAnotherStaff) {
+    const ScoreCase cases[] = {
+        {"triplet alone", std::string(violin) + "c44x3 d e f4 g2 /\n",
+         {"\\NOTes\\multnoteskip{0.58}\\xnum{1.63}{`g}3\\ibu1{'d}0\\qb1c\\qb1d\\tbu1\\qb1e%"}},
+        {"triplet over a quarter of the lower staff", std::string(duo) + "c44x3 d e f4 g2 /\nc44 d e f /\n",
+         {"\\NOTes\\multnoteskip{0.58}\\xnum{1.63}{`g}3\\ibu1{'d}0\\qb1c\\qb1d\\tbu1\\qb1e&%",
+          "\\multnoteskip{1.73}\\qu c\\en%"}},
+    };
+    expect_blocks(std::begin(cases), std::end(cases));
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// Both passes must take time in proportion to the length of the score: a
+// four-staff score ten times longer may take at most 30 times as long, a
+// loose bound that a loaded machine keeps but any work growing with the square
+// of the bar count breaks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "bench/score_generator.hpp"
+#include "support/test_dirs.hpp"
+
+namespace {
+
+// Seconds for kora then korb on song.kor in the current directory; both must
+// end with status 0 and leave the result file.
+double both_passes_seconds() {
+    const auto start = std::chrono::steady_clock::now();
+    const auto first = kortest::run_program(KORA_EXE, "song", "");
+    const auto second = kortest::run_program(KORB_EXE, "", "");
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(first.status, 0) << first.output.substr(first.output.size() > 2000 ? first.output.size() - 2000 : 0);
+    EXPECT_EQ(second.status, 0) << second.output.substr(second.output.size() > 2000 ? second.output.size() - 2000 : 0);
+    EXPECT_TRUE(kortest::file_exists("song.tex"));
+    return took.count();
+}
+
+// The shortest of a few runs: a busy machine only ever adds time.
+double best_seconds(int bars, int runs) {
+    kortest::write_file("song.kor", korbench::generate_score(4, bars));
+    double best = both_passes_seconds();
+    for (int r = 1; r < runs && !::testing::Test::HasFailure(); ++r) best = std::min(best, both_passes_seconds());
+    return best;
+}
+
+TEST(BenchLinear, TenTimesTheBarsTakesLessThanThirtyTimesTheTime) {
+    kortest::ScratchDir dir;
+    const double short_score = best_seconds(2000, 3);
+    ASSERT_FALSE(HasFailure());
+    const double long_score = best_seconds(20000, 2);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_LT(long_score, 30.0 * short_score)
+        << "2,000 bars: " << short_score << " s, 20,000 bars: " << long_score << " s";
+}
+
+}  // namespace
