@@ -42,6 +42,13 @@ int xtuplet_close_event(const KorbState& st, int ivx, int k) {
     kor::plain_stop("Trouble.  Call Dr. Vell!");
 }
 
+// The column step at event k: events of other voices at the same time have a
+// step of 0, so the step is that of the last event at k's time.
+int column_step(const BarGrid& grid, int k) {
+    while (k < grid.nevent && grid.evstep[k] == 0) ++k;
+    return grid.evstep[k];
+}
+
 // Walks the events from the beam's first note to its last, recording the sounding
 // notes of the voice with their positions in natural units.
 void walk_positions(KorbState& st, int ivx, int first, int last) {
@@ -80,7 +87,7 @@ void walk_positions(KorbState& st, int ivx, int first, int last) {
             geo.xtmid = geo.xpos[geo.nx];
             const int kc = xtuplet_close_event(st, ivx, k);
             if (geo.nx <= 1) {
-                d = colwidth(st.score, static_cast<float>(grid.evstep[kc])) * fac;
+                d = colwidth(st.score, static_cast<float>(column_step(grid, kc))) * fac;
             } else {
                 const int notes = grid.evnote[kc] - geo.xnote[geo.nx] + 1;
                 // Each note of the xtuplet takes its share of the value, as the spacing gives it.
