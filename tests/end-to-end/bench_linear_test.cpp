@@ -27,8 +27,7 @@ double both_passes_seconds() {
 }
 
 // The shortest of a few runs: a busy machine only ever adds time.
-double best_seconds(int bars, int runs) {
-    kortest::write_file("song.kor", korbench::generate_score(4, bars));
+double best_seconds(int runs) {
     double best = both_passes_seconds();
     for (int r = 1; r < runs && !::testing::Test::HasFailure(); ++r) best = std::min(best, both_passes_seconds());
     return best;
@@ -36,10 +35,15 @@ double best_seconds(int bars, int runs) {
 
 TEST(BenchLinear, TenTimesTheBarsTakesLessThanThirtyTimesTheTime) {
     kortest::ScratchDir dir;
-    const double short_score = best_seconds(2000, 3);
+    kortest::write_file("song.kor", korbench::generate_score(4, 2000));
+    const double short_score = best_seconds(3);
     ASSERT_FALSE(HasFailure());
-    const double long_score = best_seconds(20000, 2);
+    kortest::write_file("song.kor", korbench::generate_score(4, 20000));
+    double long_score = both_passes_seconds();
     ASSERT_FALSE(HasFailure());
+    // The long run is slow in a sanitizer build: it is repeated only when a
+    // busy moment may have made it look too slow.
+    if (long_score >= 30.0 * short_score) long_score = std::min(long_score, best_seconds(2));
     EXPECT_LT(long_score, 30.0 * short_score)
         << "2,000 bars: " << short_score << " s, 20,000 bars: " << long_score << " s";
 }
