@@ -19,12 +19,14 @@ namespace {
 constexpr int basename_len = 24;   // the longest basename the prompt takes
 
 // The basename as typed: what stands before a first "." and a first blank.
+// A name the 24-character field cannot hold, or none at all, stops the run.
 std::string basename_of(std::string typed) {
-    if (typed.size() > basename_len) typed.resize(basename_len);
     const auto dot = typed.find('.');
     if (dot != std::string::npos) typed.resize(dot);
     const auto blank = typed.find_first_of(" \t");
     if (blank != std::string::npos) typed.resize(blank);
+    if (typed.empty()) kor::error_stop("No basename was given");
+    if (typed.size() > basename_len) kor::error_stop("A basename may have at most 24 characters");
     return typed;
 }
 

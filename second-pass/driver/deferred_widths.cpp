@@ -13,10 +13,12 @@ namespace korb {
 
 namespace {
 
+// The width the first pass laid the system out on. The last system is a full
+// line unless it is the only one (indented by indentfrac) or opens an indented
+// movement, whose indentation the layout took off its width as well.
 float line_width(const ScoreState& st, bool at_end) {
-    if (!at_end) return (1.0f - st.curindent) * st.hsize;
-    if (st.isys <= 1) return (1.0f - st.indentfrac) * st.hsize;
-    return st.hsize;
+    if (at_end && st.isys <= 1) return (1.0f - st.indentfrac) * st.hsize;
+    return (1.0f - st.curindent) * st.hsize;
 }
 
 }  // namespace

@@ -13,6 +13,11 @@
 
 namespace {
 
+// The end of a long console output, where a failing run says why.
+std::string tail_of(const std::string& output) {
+    return output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+}
+
 // Seconds for kora then korb on song.kor in the current directory; both must
 // end with status 0 and leave the result file.
 double both_passes_seconds() {
@@ -20,8 +25,8 @@ double both_passes_seconds() {
     const auto first = kortest::run_program(KORA_EXE, "song", "");
     const auto second = kortest::run_program(KORB_EXE, "", "");
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(first.status, 0) << first.output.substr(first.output.size() > 2000 ? first.output.size() - 2000 : 0);
-    EXPECT_EQ(second.status, 0) << second.output.substr(second.output.size() > 2000 ? second.output.size() - 2000 : 0);
+    EXPECT_EQ(first.status, 0) << tail_of(first.output);
+    EXPECT_EQ(second.status, 0) << tail_of(second.output);
     EXPECT_TRUE(kortest::file_exists("song.tex"));
     return took.count();
 }

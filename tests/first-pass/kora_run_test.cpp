@@ -59,6 +59,23 @@ TEST(KoraRun, BasenameIsCutAtTheDotAndTheBlank) {
     }
 }
 
+TEST(KoraRun, EmptyOrOverlongBasenameStops) {
+    const struct { const char* typed; const char* message; } cases[] = {
+        {"\n", "No basename was given\n"},
+        {"", "No basename was given\n"},   // the end of standard input
+        {".kor\n", "No basename was given\n"},
+        {"abcdefghijklmnopqrstuvwxy\n", "A basename may have at most 24 characters\n"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        write_file("abcdefghijklmnopqrstuvwx.kor", one_staff("1 1 4 4 4 4 0 0 1 1 20 0") + "c0 /\n");
+        const auto run = run_program(KORA_EXE, "", c.typed);
+        EXPECT_EQ(run.status, 1) << c.typed;
+        EXPECT_EQ(run.output, start + c.message + "Return code 1\n") << c.typed;
+        EXPECT_FALSE(file_exists("kortex.dat")) << c.typed;
+    }
+}
+
 TEST(KoraRun, MissingInputFileFails) {
     ScratchDir dir;
     const auto run = run_program(KORA_EXE, "", "nothere\n");
