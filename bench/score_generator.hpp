@@ -73,7 +73,7 @@ inline void add_header(std::string& out, int staves) {
     out += "\n./\n";
 }
 
-// Block commands for block k: every 25th block changes key; blocks 40 to 44
+// Commands that open a block: every 25th block changes key; blocks 40 to 44
 // of every 100 are in 3/4, with meter changes in and out.
 inline std::string block_commands(int block, bool& waltz) {
     std::string cmds;
@@ -99,7 +99,6 @@ inline std::string generate_score(int staves, int bars, std::uint32_t seed = 1) 
     const int per_block = 4;
     for (int block = 0, done = 0; done < bars; ++block) {
         const int n = bars - done < per_block ? bars - done : per_block;
-        const bool was_waltz = waltz;
         std::string cmds = block_commands(block, waltz);
         if (block % 50 == 0) out += "% Block " + std::to_string(block + 1) + "\n";
         for (int staff = 1; staff <= staves; ++staff) {
@@ -112,7 +111,6 @@ inline std::string generate_score(int staves, int bars, std::uint32_t seed = 1) 
             }
             out += line + " /\n";
         }
-        (void)was_waltz;
         done += n;
     }
     return out;

@@ -16,6 +16,14 @@ int find_grace_group(const KorbState& st, int ivx, int blocknote) {
     return 0;
 }
 
+int find_last_grace_group(const KorbState& st, int ivx, int blocknote) {
+    const NoteRecords& n = st.notes;
+    int last = 0;
+    for (int g = 1; g <= std::min(n.ngrace, maxgraces); ++g)
+        if (n.gracevoice[g] == ivx && n.gracenote[g] == blocknote) last = g;
+    return last;
+}
+
 float grace_group_units(const KorbState& st, int g, int fromnote) {
     const NoteRecords& n = st.notes;
     const int count = n.ngracenotes[g];
@@ -32,7 +40,7 @@ void after_grace_fit(KorbState& st, int ivx, int ip, int k, int s) {
     const BarGrid& grid = st.grid;
     const ScoreState& sc = st.score;
     SpacingState& sp = st.space;
-    const int g = find_grace_group(st, ivx, ip + grid.noteoffset[ivx]);
+    const int g = find_last_grace_group(st, ivx, ip + grid.noteoffset[ivx]);
     if (g == 0) kor::error_stop("Problem finding grace index at \"do 77\"");
     float a = 0.0f;
     for (int j = s; j <= grid.nseg; ++j) {

@@ -11,6 +11,11 @@ struct KorbState;
 // block), 0 when there is none.
 int find_grace_group(const KorbState& st, int ivx, int blocknote);
 
+// The last grace group of that note, 0 when there is none. A note with a group
+// after it (kind "A" or "W") may also have one in front, read before it: the
+// group after is then the last, the one in front the first.
+int find_last_grace_group(const KorbState& st, int ivx, int blocknote);
+
 // Width of group g in noteheads: 1.3333 for one grace note, else one per note
 // plus 0.4 for each note with an accidental from note `fromnote` (1 or 2) on.
 float grace_group_units(const KorbState& st, int g, int fromnote);

@@ -26,6 +26,7 @@ struct Reasons {
     bool hasarp = false;     // an arpeggio on the note or a chord note
     bool grace = false;      // grace notes stand in front of the note
     int graceowner = 0;      // the note the group belongs to (this one or the one before)
+    bool gracelast = false;  // the owner's last group: the one after the note before
     bool clef = false;
     bool flag = false;       // the note before has an upward flag
     bool dotted = false;     // the note before is dotted
@@ -67,6 +68,17 @@ private:
         }
     }
 
+    // A grace group of kind "A" or "W" follows the note.
+    static bool group_after(int nflag1) { return btest(nflag1, 29) || btest(nflag1, 31); }
+
+    // A note with a group after it has one in front too when two groups
+    // belong to it: the front one was read first.
+    bool has_front_group(int ivx, int ip) const {
+        const int note = blocknote(ivx, ip);
+        const int first = find_grace_group(st_, ivx, note);
+        return first != 0 && first != find_last_grace_group(st_, ivx, note);
+    }
+
     bool in_a_beam(int ivx, int ip) const {
         const BeamTables& bt = st_.beams;
         for (int b = 1; b <= std::min(bt.nbeams[ivx], beams_per_bar); ++b)
@@ -86,10 +98,11 @@ private:
         if (btest(f1, 10)) chord_reasons(ivx, ip, r);
         if (ivx == 1 && (btest(f2, 5) || btest(f2, 6))) reptime_ = t;
         if (ivx == 1 && btest(f1, 28)) keytime_ = t;
-        const bool before = btest(f2, 4) && !btest(f1, 29) && !btest(f1, 31);
-        const bool afterprev = ip > 1 && (btest(n_.nflag1[ivx][ip - 1], 29) || btest(n_.nflag1[ivx][ip - 1], 31));
+        const bool before = btest(f2, 4) && (!group_after(f1) || has_front_group(ivx, ip));
+        const bool afterprev = ip > 1 && group_after(n_.nflag1[ivx][ip - 1]);
         r.grace = before || afterprev;
         r.graceowner = before ? ip : ip - 1;
+        r.gracelast = !before;
         if (ip > 1) r.atsegstart = t == g_.segstart[s_] && dur(ivx, ip - 1) != 0;
         if (ip > 1 && !r.grace) {
             const int step = r.atsegstart && s_ > 1 ? g_.segstep[s_ - 1] : g_.segstep[s_];
@@ -117,7 +130,8 @@ private:
         float w = hw;
         gracegap = 0.0f;
         if (r.grace) {
-            const int g = find_grace_group(st_, ivx, blocknote(ivx, r.graceowner));
+            const int owner = blocknote(ivx, r.graceowner);
+            const int g = r.gracelast ? find_last_grace_group(st_, ivx, owner) : find_grace_group(st_, ivx, owner);
             if (g == 0) kor::plain_stop("Problem finding grace index in makeabar");
             group_ = g;
             float& width = grace_width(g);

@@ -1,5 +1,7 @@
 // Marks on notes: ornaments ("o"), dynamics ("D"), user spaces and shifts ("X"),
 // figured-bass figures, literal TeX and the slur and tie symbols of the voice.
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -333,6 +335,45 @@ void read_slur_symbol(KorbState& st, char first, bool inxtup) {
     if (first == 't') setbit(nr.nflag2[ivx][ip], 1);
     int staffvoice = ivx <= st.score.nv ? 1 : 2;
     read_slur(st, first, rd.iv, staffvoice, ip, nr.pitchlev[ivx][ip]);
+}
+
+// Note index of a slur start that waits for the next block: no note has it.
+constexpr int carried_note = 255;
+
+void carry_pending_slurs(KorbState& st) {
+    SlurState& sl = st.slurs;
+    for (int k = std::max(sl.nslur - sl.npendslur + 1, 1); k <= sl.nslur; ++k)
+        kor::setbits(sl.slurrec1[k], 8, 3, carried_note);
+    sl.npendslur = 0;
+}
+
+// The waiting starts of this staff voice move to the end of the list, on note 1,
+// as if their "(" had just been read: the note's level then fills them in.
+void attach_carried_slurs(KorbState& st, int iv, int staffvoice, int ivx) {
+    SlurState& sl = st.slurs;
+    std::array<int, maxslurs + 1> rec1{}, rec2{};
+    int kept = 0, moved = 0;
+    for (int k = 1; k <= sl.nslur; ++k) {
+        int r = sl.slurrec1[k];
+        if (kor::getbits(r, 8, 3) == carried_note && kor::getbits(r, 3, 0) == iv &&
+            kor::getbits(r, 1, 12) == staffvoice - 1) {
+            ++moved;
+            rec1[moved] = r;
+            rec2[moved] = sl.slurrec2[k];
+        } else {
+            ++kept;
+            sl.slurrec1[kept] = r;
+            sl.slurrec2[kept] = sl.slurrec2[k];
+        }
+    }
+    for (int j = 1; j <= moved; ++j) {
+        kor::setbits(rec1[j], 8, 3, 1);
+        sl.slurrec1[kept + j] = rec1[j];
+        sl.slurrec2[kept + j] = rec2[j];
+    }
+    if (moved == 0) return;
+    setbit(st.notes.nflag2[ivx][1], 0);
+    sl.npendslur += moved;
 }
 
 }  // namespace korb

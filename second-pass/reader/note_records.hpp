@@ -235,11 +235,8 @@ struct NoteRecords {
     int mbrestbar = 0;           // bar of the block that holds the multibar rest, 0 none
     int mbrestlen = 0;           // its length in bars
 
-    // ---- The reader's own state and what the block-level commands leave ------------
+    // ---- The reader's own state (the block-level commands write KorbState::cmds) ---
     ReaderState rd;
-    // A copy of KorbState::cmds, where the block-level commands write, refreshed after
-    // every symbol read; read it there (st.cmds), this copy goes away.
-    BlockCommands cmd;
 };
 
 }  // namespace korb

@@ -90,7 +90,10 @@ void start_note(KorbState& st, NoteReading& r) {
     ReaderState& rd = nr.rd;
     int ivx = rd.ivx;
     int sv = staffvoice(st);
-    if (nr.nn[ivx] == 0) rd.prevlev = rd.savedlev[rd.iv][sv];
+    if (nr.nn[ivx] == 0) {
+        rd.prevlev = rd.savedlev[rd.iv][sv];
+        attach_carried_slurs(st, rd.iv, sv, ivx);
+    }
     rd.mainnote = true;
     r.n = new_note(st);
     int n = r.n;

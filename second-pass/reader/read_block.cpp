@@ -78,6 +78,7 @@ void end_voice_line(KorbState& st, bool& reading) {
     NoteRecords& nr = st.notes;
     ReaderState& rd = nr.rd;
     space_after_note(st);
+    carry_pending_slurs(st);
     char c = next_char(st);
     save_levels(nr);
     if (c == ' ' && rd.iv == st.score.nv) {
@@ -294,7 +295,6 @@ void read_symbol(KorbState& st, bool& reading) {
     }
     watch_end_bar(st, c);
     dispatch(st, c, reading);
-    st.notes.cmd = st.cmds;
 }
 
 }  // namespace korb

@@ -53,6 +53,10 @@ void read_literal(KorbState& st, int note);
 void read_macro_command(KorbState& st);
 // A slur or tie symbol of the voice being read (first is "s", "t", "(" or ")").
 void read_slur_symbol(KorbState& st, char first, bool inxtup);
+// A "(" at the end of a voice line waits for the voice's first note in the next
+// block (called at the "/"); that note takes it up (called before it is counted).
+void carry_pending_slurs(KorbState& st);
+void attach_carried_slurs(KorbState& st, int iv, int staffvoice, int ivx);
 
 // ---- Block-level commands ----------------------------------------------------
 void read_block_command(KorbState& st, char first);

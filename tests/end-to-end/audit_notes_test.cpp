@@ -22,20 +22,20 @@ Lines split_lines(const std::string& text) {
     return lines;
 }
 
-struct Run {
+struct Engraved {
     int status = -1;
     std::string console;
     Lines tex;
 };
 
 // Runs both passes on the score; the TeX lines are empty when korb wrote none.
-Run engrave(const std::string& score) {
+Engraved engrave(const std::string& score) {
     kortest::ScratchDir dir;
     kortest::write_file("piece.kor", score);
     kortest::RunResult first = kortest::run_program(KORA_EXE, "", "piece\n");
     EXPECT_EQ(first.status, 0) << first.output;
     kortest::RunResult second = kortest::run_program(KORB_EXE, "", "");
-    Run run{second.status, second.output, {}};
+    Engraved run{second.status, second.output, {}};
     if (kortest::file_exists("piece.tex")) run.tex = split_lines(kortest::read_file("piece.tex"));
     return run;
 }
@@ -60,7 +60,7 @@ struct ScoreCase {
 
 void expect_blocks(const ScoreCase* begin, const ScoreCase* end) {
     for (const ScoreCase* c = begin; c != end; ++c) {
-        Run run = engrave(c->score);
+        Engraved run = engrave(c->score);
         EXPECT_EQ(run.status, 0) << c->what << "\n" << run.console;
         EXPECT_TRUE(holds_block(run.tex, c->block)) << c->what << "\n" << joined(run.tex);
     }
@@ -81,6 +81,19 @@ TEST(AuditNotes, TripletBesideAnotherStaff) {
           "\\multnoteskip{1.73}\\qu c\\en%"}},
     };
     expect_blocks(std::begin(cases), std::end(cases));
+}
+
+// A "(" written at the end of a voice line opens the slur on that voice's first
+// note in the next block: the slur from g to f of the upper line gets the first
+// free number, 8, below the notes (g lies under the middle line), and ends on f
+// with the stem down, 0.8 to the left.
+TEST(AuditNotes, SlurOpenedAtTheEndOfALine) {
+    Engraved run = engrave(std::string(duo) + "c44 d e f ( /\nc44 d e f /\ng44 a b c | d e f ) g /\nc44 d e f | c d e f /\n");
+    EXPECT_EQ(run.status, 0) << run.console;
+    EXPECT_TRUE(holds_block(run.tex, {"\\NOTes\\islurd8g\\qu g\\qu{'a}\\ql b\\ql c&\\qu c\\qu d\\qu e\\qu f\\en%"}))
+        << joined(run.tex);
+    EXPECT_TRUE(holds_block(run.tex, {"\\NOTes\\ql{'d}\\ql e\\ts8f{-.8}\\ql f\\ql g&\\qu c\\qu d\\qu e\\qu f\\en%"}))
+        << joined(run.tex);
 }
 
 }  // namespace

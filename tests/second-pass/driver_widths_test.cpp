@@ -85,10 +85,12 @@ TEST(DriverWidths, SystemEndTurnsNeedsIntoSkips) {
 
 TEST(DriverWidths, LineWidthOfFirstMiddleAndLastSystems) {
     struct Case { int isys; bool at_end; float curindent; float expected; };
-    // indentfrac 0.1: the only system is indented, a last system of several is not.
+    // indentfrac 0.1: the only system is indented, a plain last system of several is
+    // not, and a last system that opens a movement keeps the movement's indentation.
     const Case cases[] = {
         {1, true, 0.1f, (450.0f - 50.8f) / 100.0f},
-        {3, true, 0.2f, (500.0f - 50.8f) / 100.0f},
+        {3, true, 0.0f, (500.0f - 50.8f) / 100.0f},
+        {3, true, 0.2f, (400.0f - 50.8f) / 100.0f},
         {3, false, 0.2f, (400.0f - 50.8f) / 100.0f},
     };
     for (const Case& c : cases) {

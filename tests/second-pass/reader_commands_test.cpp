@@ -143,7 +143,6 @@ TEST(ReaderOptions, PageNumbersOptionsAndTheMiddleLine) {
     auto& cmd = r.st->cmds;
     EXPECT_TRUE(cmd.autodotshift);
     EXPECT_FALSE(cmd.midlineflag);
-    EXPECT_FALSE(r.nr().cmd.midlineflag);   // the copy beside the note records follows
     EXPECT_FLOAT_EQ(r.st->score.interstaffreq, 1.5f);
     EXPECT_FLOAT_EQ(r.st->score.interstaffref, 2.0f);
 }
