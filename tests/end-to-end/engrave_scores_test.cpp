@@ -3,43 +3,20 @@
 // clef and key changes, repeats, segni and the lines left for the bar line.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <sstream>
 
-#include "support/test_dirs.hpp"
+#include "support/whole_run.hpp"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using kortest::engrave;
+using kortest::holds_block;
+using kortest::joined;
+using kortest::Lines;
 
 const char* const violin = "1 1 4 4 4 4 0 0 1 1 20 0\nViolin\nt\n./\n";
 const char* const cello = "1 1 4 4 4 4 0 0 1 1 20 0\nCello\nb\n./\n";
 const char* const duo = "2 2 4 4 4 4 0 0 1 1 20 0\nFlute\nOboe\ntt\n./\n";
 const char* const piano = "2 1 4 4 4 4 0 0 1 1 20 0\nPiano\ntt\n./\n";
-
-Lines split_lines(const std::string& text) {
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// Runs both passes on the score and returns the lines of the TeX result.
-Lines engrave(const std::string& score) {
-    kortest::ScratchDir dir;
-    kortest::write_file("piece.kor", score);
-    kortest::RunResult first = kortest::run_program(KORA_EXE, "", "piece\n");
-    EXPECT_EQ(first.status, 0) << first.output;
-    kortest::RunResult second = kortest::run_program(KORB_EXE, "", "");
-    EXPECT_EQ(second.status, 0) << second.output;
-    return split_lines(kortest::read_file("piece.tex"));
-}
-
-bool holds_block(const Lines& lines, const Lines& block) {
-    for (std::size_t at = 0; at + block.size() <= lines.size(); ++at)
-        if (std::equal(block.begin(), block.end(), lines.begin() + static_cast<std::ptrdiff_t>(at))) return true;
-    return false;
-}
 
 struct ScoreCase {
     const char* what;
@@ -50,9 +27,7 @@ struct ScoreCase {
 void expect_blocks(const ScoreCase* begin, const ScoreCase* end) {
     for (const ScoreCase* c = begin; c != end; ++c) {
         Lines lines = engrave(c->score);
-        std::string all;
-        for (const auto& line : lines) all += line + "\n";
-        EXPECT_TRUE(holds_block(lines, c->block)) << c->what << "\n" << all;
+        EXPECT_TRUE(holds_block(lines, c->block)) << c->what << "\n" << joined(lines);
     }
 }
 

@@ -9,47 +9,19 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/test_dirs.hpp"
+#include "support/whole_run.hpp"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using kortest::engrave;
+using kortest::holds_block;
+using kortest::joined;
+using kortest::Lines;
 
 const std::string violin = "1 1 4 4 4 4 0 0 1 1 20 0\nViolin\nt\n./\n";
-
-// The result's lines after both passes, which must succeed.
-Lines engrave(const std::string& score) {
-    kortest::ScratchDir dir;
-    kortest::write_file("piece.kor", score);
-    kortest::RunResult first = kortest::run_program(KORA_EXE, "", "piece\n");
-    EXPECT_EQ(first.status, 0) << first.output;
-    kortest::RunResult second = kortest::run_program(KORB_EXE, "", "");
-    EXPECT_EQ(second.status, 0) << second.output;
-    Lines lines;
-    if (!kortest::file_exists("piece.tex")) return lines;
-    std::istringstream in(kortest::read_file("piece.tex"));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string joined(const Lines& lines) {
-    std::string all;
-    for (const auto& line : lines) all += line + "\n";
-    return all;
-}
-
-bool holds_block(const Lines& lines, const Lines& block) {
-    for (std::size_t at = 0; at + block.size() <= lines.size(); ++at) {
-        bool same = true;
-        for (std::size_t j = 0; j < block.size() && same; ++j) same = lines[at + j] == block[j];
-        if (same) return true;
-    }
-    return false;
-}
 
 TEST(GraceRoom, EachGroupOfANoteIsSizedForTheNoteItStandsBefore) {
     struct Case {

@@ -3,27 +3,20 @@
 // before and after their notes with the slurs that join them.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/test_dirs.hpp"
+#include "support/whole_run.hpp"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using kortest::holds_block;
+using kortest::joined;
+using kortest::Lines;
 
 const char* const piano = "1 1 4 4 4 4 0 0 1 1 20 0.0\nPiano\nt\n./\n";
 // Two staves of one instrument, bass below treble.
 const char* const grand = "2 1 4 4 4 4 0 0 1 1 20 0.0\nPiano\nbt\n./\n";
-
-Lines split_lines(const std::string& text) {
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 struct PassResult {
     Lines tex;
@@ -31,25 +24,10 @@ struct PassResult {
 };
 
 PassResult both_passes(const std::string& score) {
-    kortest::ScratchDir dir;
-    kortest::write_file("marks.kor", score);
-    kortest::RunResult first = kortest::run_program(KORA_EXE, "", "marks\n");
-    EXPECT_EQ(first.status, 0) << first.output;
-    kortest::RunResult second = kortest::run_program(KORB_EXE, "", "");
-    EXPECT_EQ(second.status, 0) << second.output;
-    return {split_lines(kortest::read_file("marks.tex")), second.output};
-}
-
-bool holds_block(const Lines& lines, const Lines& block) {
-    for (std::size_t at = 0; at + block.size() <= lines.size(); ++at)
-        if (std::equal(block.begin(), block.end(), lines.begin() + static_cast<std::ptrdiff_t>(at))) return true;
-    return false;
-}
-
-std::string joined(const Lines& lines) {
-    std::string all;
-    for (const auto& line : lines) all += line + "\n";
-    return all;
+    kortest::BothPasses run = kortest::run_both_passes(score, "marks");
+    EXPECT_EQ(run.first.status, 0) << run.first.output;
+    EXPECT_EQ(run.second.status, 0) << run.second.output;
+    return {run.tex, run.second.output};
 }
 
 struct ScoreCase {

@@ -7,15 +7,17 @@
 // and a notehead is 20 x 0.3 = 6 points.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/test_dirs.hpp"
+#include "support/whole_run.hpp"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using kortest::engrave;
+using kortest::holds_block;
+using kortest::joined;
+using kortest::Lines;
 
 const std::string violin = "1 1 4 4 4 4 0 0 1 1 20 0\nViolin\nt\n./\n";
 const std::string cello = "1 1 4 4 4 4 0 0 1 1 20 0\nCello\nb\n./\n";
@@ -28,39 +30,9 @@ struct KorbRun {
 };
 
 KorbRun both_passes(const std::string& score) {
-    kortest::ScratchDir dir;
-    kortest::write_file("piece.kor", score);
-    kortest::RunResult first = kortest::run_program(KORA_EXE, "", "piece\n");
-    EXPECT_EQ(first.status, 0) << first.output;
-    kortest::RunResult second = kortest::run_program(KORB_EXE, "", "");
-    KorbRun run{second.status, second.output, ""};
-    if (kortest::file_exists("piece.tex")) run.tex = kortest::read_file("piece.tex");
-    return run;
-}
-
-// The result as lines, after a run that must succeed.
-Lines engrave(const std::string& score) {
-    KorbRun run = both_passes(score);
-    EXPECT_EQ(run.status, 0) << run.console;
-    Lines lines;
-    std::istringstream in(run.tex);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-bool holds_block(const Lines& lines, const Lines& block) {
-    for (std::size_t at = 0; at + block.size() <= lines.size(); ++at) {
-        bool same = true;
-        for (std::size_t j = 0; j < block.size() && same; ++j) same = lines[at + j] == block[j];
-        if (same) return true;
-    }
-    return false;
-}
-
-std::string joined(const Lines& lines) {
-    std::string all;
-    for (const auto& line : lines) all += line + "\n";
-    return all;
+    kortest::BothPasses run = kortest::run_both_passes(score);
+    EXPECT_EQ(run.first.status, 0) << run.first.output;
+    return {run.second.status, run.second.output, kortest::joined(run.tex)};
 }
 
 struct ScoreCase {
