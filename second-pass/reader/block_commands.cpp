@@ -1,5 +1,6 @@
 // Block-level commands met inside a line of music: header and title lines, meter,
 // clef and key changes, repeats, voltas, page numbers, options and movement breaks.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -82,6 +83,23 @@ void meter_change(KorbState& st) {
     sc.pickuplen = 0;
 }
 
+// The note of staff iv's first voice that carries a mark given before the next
+// note of voice ivx (a clef change for the staff; a volta or a key change, which
+// belong to the whole system, for staff 1): the bar start and the bar engraving
+// look for these marks in the first voice only. That voice's line of the block
+// is read first, so a later line's mark goes to its first note from the time
+// that line has reached on.
+int first_voice_note_here(const NoteRecords& nr, int iv, int ivx) {
+    if (ivx == iv) return nr.nn[iv] + 1;
+    const int when = nr.voicetime[ivx];
+    int t = 0;
+    for (int j = 1; j <= std::min(nr.nn[iv], maxnotes); ++j) {
+        if (t >= when) return j;
+        t += nr.notedur[iv][j];
+    }
+    return std::min(nr.nn[iv], maxnotes) + 1;
+}
+
 // Start time in the staff's first voice of note j.
 int start_time(const NoteRecords& nr, int iv, int j) {
     int t = 0;
@@ -104,7 +122,7 @@ void clef_change(KorbState& st) {
     setbit(word, 11);
     kor::setbits(word, 3, 12, code);
     if (iv == 1) setbit(word, 15);
-    int when = nr.voicetime[iv];
+    int when = nr.voicetime[nr.rd.ivx];
     // the first note of the system, in staff order, that starts at the change
     bool found = false;
     for (int staff = 1; staff <= iv && !found; ++staff) {
@@ -116,7 +134,7 @@ void clef_change(KorbState& st) {
             }
         }
     }
-    nr.nflag2[iv][nr.nn[iv] + 1] |= word;
+    nr.nflag2[iv][first_voice_note_here(nr, iv, nr.rd.ivx)] |= word;
     int pos = 35 - 2 * code;
     if (nr.nn[iv] > 0) {
         check_room(nr.nclefchange[iv] + 1, maxclefchanges, "clef changes in one staff");
@@ -148,7 +166,7 @@ void repeat_bar(KorbState& st) {
 
 void volta(KorbState& st) {
     NoteRecords& nr = st.notes;
-    int& word = next_flag2(nr, 1);
+    int& word = nr.nflag2[1][first_voice_note_here(nr, 1, nr.rd.ivx)];
     std::size_t used = 0;
     for (char c = next_char(st); c != ' '; c = next_char(st)) {
         if (c == 'x') {
@@ -253,7 +271,7 @@ void key_or_transpose(KorbState& st) {
         cmd.keyoffset = sc.curkey - sc.keysig;
         return;
     }
-    setbit(nr.nflag1[nr.rd.ivx][nr.nn[nr.rd.ivx] + 1], 28);
+    setbit(nr.nflag1[1][first_voice_note_here(nr, 1, nr.rd.ivx)], 28);
     cmd.oldkey = cmd.keychanged ? cmd.newkey : sc.curkey;
     cmd.newkey = m + cmd.keyoffset;
     cmd.keychanged = true;
