@@ -1,5 +1,7 @@
 #include "first-pass/run_kora.hpp"
 
+#include <algorithm>
+
 #include "common/console.hpp"
 #include "common/fields.hpp"
 #include "first-pass/checksym.hpp"
@@ -117,6 +119,8 @@ void check_systems(KoraState& ks) {
         if (hdr.nsyst == 0) kor::error_stop("When npages=0, must set nsyst=bars/syst, not 0");
         hdr.nsyst = (ibarcnt - 1) / hdr.nsyst + 1;
         hdr.npages = (hdr.nsyst - 1) / systems_per_page(hdr.nv) + 1;
+        // A page break forced on a later page asks for that many pages at least.
+        for (const PageBreak& forced : ks.lay.pagebreaks) hdr.npages = std::max(hdr.npages, forced.page);
     }
     if (ibarcnt < hdr.nsyst) {
         kor::console().line("");

@@ -137,6 +137,21 @@ TEST(KoraRun, EveryVoiceOfTheBarIsMeasured) {
     }
 }
 
+TEST(KoraRun, ForcedPageBreakWhenTheProgramChoosesThePages) {
+    // One bar per system gives 3 systems, which fit one page of 12, but the
+    // page break forced at system 3 asks for a second page.
+    ScratchDir dir;
+    write_file("song.kor", one_staff("1 1 4 4 4 4 0 0 0 1 20 0") + "c0 c0 /\nL3P2 c0 /\n");
+    const auto run = run_program(KORA_EXE, "", "song\ny\n");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const auto record5 = words_of_line(read_file("kortex.dat"), 5);
+    ASSERT_EQ(record5.size(), 4u);
+    EXPECT_EQ(record5[0], "2");
+    EXPECT_EQ(record5[3], "3");
+    EXPECT_EQ(words_of_line(read_file("kortex.dat"), 6)[0], "2");   // page 1: systems 1 and 2
+    EXPECT_EQ(words_of_line(read_file("kortex.dat"), 7)[0], "1");   // page 2: system 3
+}
+
 TEST(KoraRun, EndOfRunChecks) {
     struct Case { const char* numbers; const char* music; const char* tail; };
     const Case cases[] = {
