@@ -147,11 +147,7 @@ bool skip_preamble(SourceState& src) {
 
 }  // namespace
 
-int nearest_key(float value) {
-    if (value > 1.0e9f) value = 1.0e9f;
-    if (value < -1.0e9f) value = -1.0e9f;
-    return value >= 0 ? static_cast<int>(value + 0.5001f) : static_cast<int>(value - 0.5001f);
-}
+int nearest_key(float value) { return kor::nearest(value); }
 
 void read_header(SourceState& src, HeaderValues& hdr) {
     src.linenum = 0;

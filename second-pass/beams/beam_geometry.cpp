@@ -1,6 +1,8 @@
 // Where a beam lies and how steep it is.
 #include "second-pass/beams/beam_geometry.hpp"
 
+#include "common/numbers.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -229,7 +231,7 @@ void beam_geometry(KorbState& st, int iv, int ivx, int ib) {
     staff_limit(st, iv, ivx, first, g, horizontal);
 }
 
-int beam_nearest(float v) { return static_cast<int>(v >= 0.0f ? v + 0.5001f : v - 0.5001f); }
+int beam_nearest(float v) { return kor::nearest(v); }
 
 float median_pair_slope(std::span<const float> x, std::span<const float> p) {
     std::vector<float> slopes;

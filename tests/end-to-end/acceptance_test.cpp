@@ -1,8 +1,11 @@
-// Whole runs of small one-staff scores (kora, then korb) and the exact note
-// groups they give: how eighths and sixteenths are beamed in each meter, what
-// breaks a beam, forced directions and two beamed voices on one staff.
-// Every note stands at one pitch in a beam, so each slope is 0 and the beam's
-// level is the notes' own level, whatever the system's width.
+// Whole runs of small scores (kora, then korb) and the exact TeX they give:
+// the preamble and title line of whole headers; how eighths and sixteenths are
+// beamed in each meter, what breaks a beam, forced and two-voice directions and
+// a triplet's own beam; slur numbers, directions and staccato clearance; and
+// the skip an accidental without room is given at the end of its system.
+// Beamed notes stand at one pitch, so each slope is 0 and the beam's level is
+// the notes' own level, whatever the system's width. Where a figure depends on
+// the layout the first pass chose, it is worked out from "kortex.dat".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,14 +77,14 @@ Lines note_groups(const std::string& score) {
     return note_groups_of(split_lines(kortest::read_file("piece.tex")));
 }
 
-struct BeamCase {
+struct ScoreCase {
     const char* what;
     std::string score;
     Lines groups;
 };
 
 TEST(AcceptanceBeams, AutomaticBeamsAndTheirText) {
-    const BeamCase cases[] = {
+    const ScoreCase cases[] = {
         // Two half-bar beams; the second beam's end fills the line to column
         // 70, so "\en" starts a line of its own.
         {"4/4, eight eighths", treble("4 4") + "g84 g g g g g g g /\n",
@@ -116,11 +119,11 @@ TEST(AcceptanceBeams, AutomaticBeamsAndTheirText) {
         {"2/4, a forced beam opening on a rest", treble("2 4") + "[ r8 g84 g g ] /\n",
          {R"(\NOtes\ds\ibu1g0\qb1g\qb1g\tbu1\qb1g\en%)"}},
     };
-    for (const BeamCase& c : cases) EXPECT_EQ(note_groups(c.score), c.groups) << c.what;
+    for (const ScoreCase& c : cases) EXPECT_EQ(note_groups(c.score), c.groups) << c.what;
 }
 
 TEST(AcceptanceBeams, DirectionsOfBeams) {
-    const BeamCase cases[] = {
+    const ScoreCase cases[] = {
         {"high notes: stems down", treble("2 4") + "g85 g g g /\n",
          {R"(\NOtes\ibl1{'g}0\qb1g\qb1g\qb1g\tbl1\qb1g\en%)"}},
         {"a forced beam keeps its \"u\"", treble("2 4") + "[u g85 g g g ] /\n",
@@ -140,11 +143,11 @@ TEST(AcceptanceBeams, DirectionsOfBeams) {
         {"the same after \"B\"", bass("2 4") + "B d83 d d d /\n",
          {R"(\NOtes\ibl1{'D}0\qb1D\qb1D\qb1D\tbl1\qb1D\en%)"}},
     };
-    for (const BeamCase& c : cases) EXPECT_EQ(note_groups(c.score), c.groups) << c.what;
+    for (const ScoreCase& c : cases) EXPECT_EQ(note_groups(c.score), c.groups) << c.what;
 }
 
 TEST(AcceptanceSlurs, NumbersDirectionsAndClearance) {
-    const BeamCase cases[] = {
+    const ScoreCase cases[] = {
         // Slur 1 takes number 8, the overlapping slur 2 takes 7; slur 3 starts
         // where slur 1 ends and gets 8 again. All below the notes (under the
         // middle line, stems up).
@@ -164,7 +167,7 @@ TEST(AcceptanceSlurs, NumbersDirectionsAndClearance) {
         {"staccato on a line, stem up, slur down", treble("4 4") + "d45u o. sl a44 g f s /\n",
          {R"(\NOTes\islurd8{'b}\lpz d\qu d\qu a\qu{`g}\tslur8f\qu f\en%)"}},
     };
-    for (const BeamCase& c : cases) EXPECT_EQ(note_groups(c.score), c.groups) << c.what;
+    for (const ScoreCase& c : cases) EXPECT_EQ(note_groups(c.score), c.groups) << c.what;
 }
 
 // The opening of the result up to the title line of page 1, for whole headers.
