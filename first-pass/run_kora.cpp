@@ -146,7 +146,12 @@ void first_pass(KoraState& ks, const std::optional<std::string>& given) {
     for (;;) {
         ks.blk.start_block(ks.hdr.nv);
         while (ks.blk.block_continues) {
-            if (!checksym(ks)) return end_of_run(ks);
+            if (!checksym(ks)) {
+                // Lines already read for this block would otherwise be lost unseen.
+                if (ks.blk.iv != 1 || ks.blk.ivx != 1)
+                    kor::error_stop("The input file ended in the middle of an input block");
+                return end_of_run(ks);
+            }
         }
         finish_block(ks);
     }

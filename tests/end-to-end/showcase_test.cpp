@@ -62,8 +62,11 @@ TEST(Showcase, BothPassesEndNormally) {
 TEST(Showcase, NoNumberOverflowsItsField) {
     const auto& run = showcase();
     ASSERT_FALSE(run.lines.empty());
-    for (const auto& l : run.lines)
-        if (!l.empty() && l[0] != '%') EXPECT_EQ(l.find('*'), std::string::npos) << l;
+    for (const auto& l : run.lines) {
+        if (!l.empty() && l[0] != '%') {
+            EXPECT_EQ(l.find('*'), std::string::npos) << l;
+        }
+    }
 }
 
 TEST(Showcase, PreambleSetsUpTheInstrumentsKeyAndMeter) {
@@ -93,6 +96,8 @@ TEST(Showcase, MarksStandAtTheirNotes) {
         {"arpeggio", R"(\raisearp03)"},
         // bar 4: a trill of length 2.5 over a half note
         {"trill", R"(\trille{'g}{2.5}\hl d)"},
+        // bar 4: the lower voice's half note f moved right by 0.8 of a 6-point head, and back
+        {"shift", R"(\off{4.8pt}\hl f\off{-4.8pt})"},
         // bar 8: a slashed grace note c before the half note b
         {"grace", R"({\grcu{''c}\off{-\noteskip}})"},
         // bar 9: mf moved down two steps and right by 1.5

@@ -152,6 +152,16 @@ TEST(KoraRun, ForcedPageBreakWhenTheProgramChoosesThePages) {
     EXPECT_EQ(words_of_line(read_file("kortex.dat"), 7)[0], "1");   // page 2: system 3
 }
 
+TEST(KoraRun, InputEndingInsideABlockStops) {
+    // Two staves: the last block has its first staff's line only.
+    ScratchDir dir;
+    write_file("song.kor", "2 1 4 4 4 4 0 0 1 1 20 0\nPiano\nbt\n./\nc0 /\ne0 /\nd0 /\n");
+    const auto run = run_program(KORA_EXE, "", "song\n");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output, start + "\n  Bar1\nThe input file ended in the middle of an input block\nReturn code 1\n");
+    EXPECT_FALSE(file_exists("kortex.dat"));
+}
+
 TEST(KoraRun, EndOfRunChecks) {
     struct Case { const char* numbers; const char* music; const char* tail; };
     const Case cases[] = {
