@@ -137,8 +137,9 @@ void repeats(KorbState& st, bool newsystem) {
     }
 }
 
-// Step 5: a volta ends and another may start.
-void voltas(KorbState& st) {
+// Step 5: a volta ends and another may start. A volta that starts with a new
+// page is written after the page break, which would otherwise close it at once.
+void voltas(KorbState& st, bool newsystem) {
     ScoreState& sc = st.score;
     if (btest(sc.barflags, 9)) {
         st.out.line(btest(sc.barflags, 10) ? "\\endvoltabox" : "\\endvolta");
@@ -153,11 +154,13 @@ void voltas(KorbState& st) {
     text.resize(10, ' ');
     const std::size_t blank = text.find(' ');
     const std::size_t n = blank == std::string::npos ? 10 : blank;
-    if (n == 1) {
-        st.out.line("\\Setvolta" + text.substr(0, 1) + "%");
-    } else {
-        st.out.line("\\Setvolta{" + text.substr(0, n) + "}%");
+    const std::string line = n == 1 ? "\\Setvolta" + text.substr(0, 1) + "%"
+                                    : "\\Setvolta{" + text.substr(0, n) + "}%";
+    if (newsystem && opens_page(sc, sc.isys + 1)) {
+        sc.voltadeferred = line;
+        return;
     }
+    st.out.line(line);
     sc.voltaopen = true;
 }
 
@@ -213,11 +216,16 @@ void bar_start(KorbState& st, bool newsystem) {
     sc.barflags = st.notes.nflag2[1][v1];
     merge_end_letter(sc, moving);
     repeats(st, newsystem);
-    voltas(st);
+    voltas(st, newsystem);
     sc.keychange = btest(st.notes.nflag1[1][v1], 28);
     if (sc.keychange) sc.curkey = st.cmds.newkey;
     if (newsystem) {
         system_start(st);
+        if (!sc.voltadeferred.empty()) {
+            st.out.line(sc.voltadeferred);
+            sc.voltadeferred.clear();
+            sc.voltaopen = true;
+        }
     } else {
         midsystem_barline(st);
     }

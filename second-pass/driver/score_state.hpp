@@ -139,6 +139,7 @@ struct ScoreState {
     char endbarcode = 'E';     // end letter in force for this block: E none, D r d b
     char nextendbarcode = 'E'; // end letter found by the reader for the next block
     bool voltaopen = false;
+    std::string voltadeferred;  // a volta start held back until its new page has begun
     int ivolta = 0;            // voltas of the block started so far
     int barflags = 0;          // nflag2 of voice 1's first note, end letter merged
     bool keychange = false;    // bit 28 of nflag1 of voice 1's first note

@@ -45,8 +45,7 @@ void multibar_rest_width(KorbState& st) {
 
 // Page accounting: does the system being started open a new page?
 void count_page(ScoreState& sc) {
-    const int onpage = sc.ipage < static_cast<int>(sc.pages.size()) ? sc.pages[sc.ipage].systems : 0;
-    sc.newpage = sc.isys >= 2 && sc.isyspage == onpage;
+    sc.newpage = opens_page(sc, sc.isys);
     sc.isyspage = sc.newpage ? 1 : sc.isyspage + 1;
 }
 
@@ -183,6 +182,11 @@ std::string page_end_skip(const ScoreState& sc, int page, const char* tail) {
 }
 
 }  // namespace
+
+bool opens_page(const ScoreState& sc, int system) {
+    const int onpage = sc.ipage < static_cast<int>(sc.pages.size()) ? sc.pages[sc.ipage].systems : 0;
+    return system >= 2 && sc.isyspage == onpage;
+}
 
 bool movement_due(const ScoreState& sc, int system) {
     return sc.movement.pending && system >= sc.movement.line;

@@ -26,6 +26,10 @@ std::string key_line(int key);
 // given with it); true when it is pending and system is that one or later.
 bool movement_due(const ScoreState& sc, int system);
 
+// Whether system `system`, started next, opens a new page (the current page holds
+// all the systems the layout gave it).
+bool opens_page(const ScoreState& sc, int system);
+
 // The system start, after the bar's ptsperunit was read (steps 2 to 14).
 void system_start(KorbState& st);
 
