@@ -17,11 +17,12 @@
 
 #include "common/fields.hpp"
 #include "common/layout_file.hpp"
-#include "support/test_dirs.hpp"
+#include "support/whole_run.hpp"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using kortest::Lines;
+using kortest::split_lines;
 
 // One treble staff, no pickup, key of C, one page of one system.
 std::string treble(const char* meter) {
@@ -33,12 +34,6 @@ std::string bass(const char* meter) {
     return std::string("1 1 ") + meter + " " + meter + " 0 0 1 1 20 0\nCello\nb\n./\n";
 }
 
-Lines split_lines(const std::string& text) {
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 bool opens_group(const std::string& l) {
     static const char* names[] = {"notss", "notes", "Notes", "NOtes", "NOTes", "NOTEs", "NOTES", "NOTEZ"};
