@@ -19,20 +19,31 @@ bool is_rest(const KorbState& st, int ivx, int ip) { return kor::btest(st.notes.
 
 bool power_of_two(int d) { return d > 0 && (d & (d - 1)) == 0; }
 
-// A neighbour of note ip that is not a rest: one step away, or two when the first is a rest.
-int next_sounding(const KorbState& st, int ivx, int ip) {
+// A neighbour of note ip that is not a rest: one step away, or two when the first
+// is a rest. A neighbour beyond the ends of beam ib is no neighbour: the note
+// itself stands for it, so that no line reaches out of the beam.
+int next_sounding(const KorbState& st, int ivx, int ib, int ip) {
     const int next = std::min(ip + 1, beam_notes);
-    return is_rest(st, ivx, next) ? std::min(ip + 2, beam_notes) : next;
+    const int found = is_rest(st, ivx, next) ? std::min(ip + 2, beam_notes) : next;
+    return found > st.beams.beamlast[ivx][ib] ? ip : found;
 }
 
-int previous_sounding(const KorbState& st, int ivx, int ip) {
+int previous_sounding(const KorbState& st, int ivx, int ib, int ip) {
     const int prev = std::max(ip - 1, 1);
-    return is_rest(st, ivx, prev) ? std::max(ip - 2, 1) : prev;
+    const int found = is_rest(st, ivx, prev) ? std::max(ip - 2, 1) : prev;
+    return found < st.beams.beamfirst[ivx][ib] ? ip : found;
 }
 
-// A rest inside a beam is written as any rest is.
+// A rest inside a beam is written as any rest is. A rest of an xtuplet has no
+// value of its own (the members hold 0, the last note the whole group's value):
+// it is written as the value its beam lines give, as a leading rest is.
 std::string rest_text(KorbState& st, int iv, int ivx, int ip) {
+    NoteRecords& nr = st.notes;
+    const int dur = nr.notedur[ivx][ip];
+    const bool inxtup = dur <= 0 || (ip > 1 && nr.notedur[ivx][ip - 1] == 0);
+    if (inxtup) nr.notedur[ivx][ip] = 1 << std::clamp(4 - st.beams.beammult[ivx][ip], 0, 7);
     write_single_note(st, iv, ivx, ip);
+    nr.notedur[ivx][ip] = dur;
     return st.out.itemtext;
 }
 
@@ -90,7 +101,7 @@ std::string write_beam_first(KorbState& st, int iv, int ivx, int ib, int ip) {
     const auto& m = bt.beammult[ivx];
     const char dir = bt.beamdir[ivx][ib];
     std::string text;
-    const int next = next_sounding(st, ivx, ip);
+    const int next = next_sounding(st, ivx, ib, ip);
     for (int k = m[ip]; k >= m[next] + 1; --k) text += beam_line('r', k, dir, voice_digit(ivx));
     return text + beamed_note_text(st, iv, ivx, ip, note_digit(st, ivx));
 }
@@ -108,7 +119,7 @@ std::string write_beam_middle(KorbState& st, int iv, int ivx, int ib, int ip) {
     const auto& mult = bt.beammult[ivx];
     const char dir = bt.beamdir[ivx][ib];
     const char digit = voice_digit(ivx);
-    const int prev = previous_sounding(st, ivx, ip);
+    const int prev = previous_sounding(st, ivx, ib, ip);
     const int next = std::min(ip + 1, beam_notes);
     const int mi = mult[ip];
     // "][" restarts the beam: only one line reaches across it.
@@ -133,6 +144,12 @@ std::string write_beam_end(KorbState& st, int iv, int ivx, int ib, int ip) {
     BeamTables& bt = st.beams;
     if (bt.joined) bt.joinedvoice[ivx] = true;
     bt.joined = false;
+    // A beam of rests only: the beam start wrote them all.
+    if (bt.beamstate == 5) {
+        bt.beamstate = 0;
+        bt.joinedvoice[ivx] = false;
+        return std::string();
+    }
     // The one note of an xtuplet's beam is written as a note of its own: no beam was started.
     if (bt.beamstate == 4) {
         bt.beamstate = 0;
@@ -153,7 +170,7 @@ std::string write_beam_end(KorbState& st, int iv, int ivx, int ib, int ip) {
     char dir = bt.beamdir[ivx][ib];
     if (kor::btest(nr.nflag1[ivx][ip], 30) && bt.farside[ivx]) dir = invert_dir(dir);
     const auto& m = bt.beammult[ivx];
-    const int prev = previous_sounding(st, ivx, ip);
+    const int prev = previous_sounding(st, ivx, ib, ip);
     for (int k = m[ip]; k >= m[prev] + 1; --k) text += beam_line('t', k, dir, voice_digit(ivx));
     if (kor::btest(nr.nflag3[ivx][ip], 23)) {
         bt.saveddigit = voice_digit(ivx);   // the next beam, starting with "j", continues this one

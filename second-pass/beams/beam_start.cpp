@@ -33,6 +33,11 @@ std::string leading_rest(KorbState& st, int iv, int ivx, int ib, int f) {
     nr.notedur[ivx][f] = 1 << std::clamp(4 - m, 0, 7);
     write_single_note(st, iv, ivx, f);
     nr.notedur[ivx][f] = 0;
+    if (f == bt.beamlast[ivx][ib]) {
+        // Only rests under the beam: they are all written, and no beam is drawn.
+        bt.beamstate = 5;
+        return st.out.itemtext;
+    }
     const int next = std::min(f + 1, beam_notes);
     bt.beamfirst[ivx][ib] = next;
     if (!kor::btest(nr.nflag3[ivx][next], 0))

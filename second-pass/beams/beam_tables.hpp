@@ -57,7 +57,7 @@ struct BeamTables {
     // note groups while other voices start and end theirs).
     std::array<BeamGeometry, beam_voices + 1> geo{};
     std::array<bool, beam_voices + 1> bracketed{};  // the beam is an xtuplet under a bracket
-    int beamstate = 0;      // 0 normal, 1 first note a rest, 2 start moved past a rest, 4 one-note xtuplet
+    int beamstate = 0;      // 0 normal, 1 first note a rest, 2 start moved past a rest, 4 one-note xtuplet, 5 rests only
     std::array<bool, beam_voices + 1> farside{};  // a forced beam's last note lies beyond the beam
     char saveddigit = '1';  // voice digit of a beam that ended with "j" (shared: a beam may
                             // continue in another voice)

@@ -13,7 +13,7 @@ struct KorbState;
 // leading rest is pending), the xtuplet number and bracket, and the "\ib..." macro.
 // May leave st.beams.beamstate non-zero: 1 the first note is a rest (the text is
 // that rest; nothing else is to be written for it), 4 a one-note xtuplet (write it
-// unbeamed).
+// unbeamed), 5 the beam holds only rests, all written now (its end writes nothing).
 std::string write_beam_start(KorbState& st, int iv, int ivx, int ib);
 
 // The first note of a beam of two or more notes.

@@ -226,6 +226,9 @@ void xtuplet_segments(KorbState& st) {
         if (x > 1 && g.xtstart[x] == laststart) continue;
         laststart = g.xtstart[x];
         int first = g.xtfirst[x];
+        // An xtuplet of another voice may start before the segment reached at
+        // the previous xtuplet's end: go back to the segment that holds it.
+        while (s > 1 && g.segfirst[s] > first) --s;
         while (s < g.nseg && g.seglast[s] < first) ++s;
         if (g.segstart[s] < g.xtstart[x]) {
             int j = first - 1;

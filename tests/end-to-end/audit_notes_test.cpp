@@ -96,4 +96,63 @@ TEST(AuditNotes, SlurOpenedAtTheEndOfALine) {
         << joined(run.tex);
 }
 
+bool contains(const Lines& lines, const std::string& piece) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(piece) != std::string::npos; });
+}
+
+// A rest among the notes of an xtuplet has no duration of its own in the note
+// records (the group's last note carries the whole group): it is written as the
+// value its beam lines give, as a rest that begins a beam is. Three notes in an
+// eighth carry two lines, so the rest is a sixteenth rest; three in a quarter
+// carry one (an eighth rest); three in a half carry none and stand under a
+// bracket (a quarter rest).
+TEST(AuditNotes, RestInsideAnXtuplet) {
+    Engraved run = engrave(std::string(violin) + "c85x3 r e f8 c4x3 r e c2x3 r e /\n");
+    EXPECT_EQ(run.status, 0) << run.console;
+    EXPECT_TRUE(contains(run.tex, "\\qb1c\\qs\\tbl1\\qb1e")) << joined(run.tex);
+    EXPECT_TRUE(contains(run.tex, "\\qb1c\\ds\\tbl1\\qb1e\\en%")) << joined(run.tex);
+    EXPECT_TRUE(contains(run.tex, "\\qp\\ql e\\en%")) << joined(run.tex);
+    // The last note of the group, which carries the group's value, may be the
+    // rest: still a sixteenth, after the beam's end.
+    Engraved last = engrave(std::string(violin) + "c85x3 d r f8 g4 a2 /\n");
+    EXPECT_TRUE(contains(last.tex, "\\qb1d\\tbl1\\qs")) << joined(last.tex);
+}
+
+// A beam that holds only rests (a forced beam over two eighth rests, a triplet
+// of rests) writes each rest once, at the value its beam lines give, and no beam
+// at all; the notes after it are written as usual.
+TEST(AuditNotes, BeamOfRestsOnly) {
+    const ScoreCase cases[] = {
+        {"forced beam over two rests", std::string(violin) + "[ r8 r ] c44 d e /\n",
+         {"\\NOtes\\ds\\ds\\en%", "\\NOTes\\qu c\\qu d\\qu e\\en%"}},
+        {"triplet of rests", std::string(violin) + "r8x3 r r f84 g4 a2 /\n",
+         {"\\NOtes\\cu f\\en%", "\\NOTes\\qu g\\en%", "\\NOTEs\\hu{'a}\\en%"}},
+    };
+    expect_blocks(std::begin(cases), std::end(cases));
+    Engraved run = engrave(std::string(violin) + "r8x3 r r f84 g4 a2 /\n");
+    EXPECT_TRUE(contains(run.tex, "\\qs\\qs\\qs\\en%")) << joined(run.tex);
+}
+
+// The beam lines at a beam's first and last note look past a rest to the note
+// beyond it, but never past the beam's ends: a beam of a rest and one note adds
+// or ends no lines, and ends once.
+TEST(AuditNotes, RestAtTheEdgeOfABeam) {
+    const ScoreCase cases[] = {
+        {"rest, then note", std::string(violin) + "c44 [ r8 d ] e4 [ f8 r ] /\n",
+         {"\\NOtes\\ds\\ibu1d0\\tbu1\\qb1d\\en%", "\\NOTes\\qu e\\en%", "\\NOtes\\ibu1f0\\qb1f\\tbu1\\ds\\en%"}},
+    };
+    expect_blocks(std::begin(cases), std::end(cases));
+}
+
+// Six notes in a quarter in the upper voice against two triplets of eighths in
+// the lower voice, over a staff of eighths: the second triplet starts inside the
+// stretch already cut for the six, and still gets a note group of its own.
+TEST(AuditNotes, XtupletStartingInsideAnother) {
+    Engraved run = engrave(std::string(duo) + "c45x6 d e f g a b4 c2 //\nc85x3 d e f8x3 g a g4 a2 /\n"
+                                               "c84 d e f g a b c /\n");
+    EXPECT_EQ(run.status, 0) << run.console;
+    EXPECT_TRUE(contains(run.tex, "\\qb3c\\qb3d\\tbu3\\qb3e")) << joined(run.tex);
+    EXPECT_TRUE(contains(run.tex, "\\qb3f\\qb3g\\tbu3\\qb3{'a}")) << joined(run.tex);
+}
+
 }  // namespace
