@@ -76,7 +76,7 @@ TEST(AuditNotes, TripletBesideAnotherStaff) {
     const ScoreCase cases[] = {
         {"triplet alone", std::string(violin) + "c44x3 d e f4 g2 /\n",
          {"\\NOTes\\multnoteskip{0.58}\\xnum{1.63}{`g}3\\ibu1{'d}0\\qb1c\\qb1d\\tbu1\\qb1e%"}},
-        {"triplet over a quarter of the lower staff", std::string(duo) + "c44x3 d e f4 g2 /\nc44 d e f /\n",
+        {"triplet under a quarter of the upper staff", std::string(duo) + "c44x3 d e f4 g2 /\nc44 d e f /\n",
          {"\\NOTes\\multnoteskip{0.58}\\xnum{1.63}{`g}3\\ibu1{'d}0\\qb1c\\qb1d\\tbu1\\qb1e&%",
           "\\multnoteskip{1.73}\\qu c\\en%"}},
     };
@@ -84,7 +84,7 @@ TEST(AuditNotes, TripletBesideAnotherStaff) {
 }
 
 // A "(" written at the end of a voice line opens the slur on that voice's first
-// note in the next block: the slur from g to f of the upper line gets the first
+// note in the next block: the slur from g to f of the lower staff gets the first
 // free number, 8, below the notes (g lies under the middle line), and ends on f
 // with the stem down, 0.8 to the left.
 TEST(AuditNotes, SlurOpenedAtTheEndOfALine) {
@@ -144,8 +144,8 @@ TEST(AuditNotes, RestAtTheEdgeOfABeam) {
     expect_blocks(std::begin(cases), std::end(cases));
 }
 
-// Six notes in a quarter in the upper voice against two triplets of eighths in
-// the lower voice, over a staff of eighths: the second triplet starts inside the
+// Six notes in a quarter in a staff's first voice against two triplets of eighths
+// in its second voice, under a staff of eighths: the second triplet starts inside the
 // stretch already cut for the six, and still gets a note group of its own.
 TEST(AuditNotes, XtupletStartingInsideAnother) {
     Engraved run = engrave(std::string(duo) + "c45x6 d e f g a b4 c2 //\nc85x3 d e f8x3 g a g4 a2 /\n"
