@@ -107,7 +107,7 @@ void read_numbers(HeadNumbers& num, HeaderValues& hdr) {
     hdr.meternump = num.count();
     hdr.meterdenp = num.count();
     hdr.mtrnum0 = num.next();
-    hdr.keysig = nearest_key(num.next());
+    hdr.keysig = kor::nearest(num.next());
     hdr.npages = num.count();
     hdr.nsyst = num.count();
     hdr.musicpts = num.count();
@@ -146,8 +146,6 @@ bool skip_preamble(SourceState& src) {
 }
 
 }  // namespace
-
-int nearest_key(float value) { return kor::nearest(value); }
 
 void read_header(SourceState& src, HeaderValues& hdr) {
     src.linenum = 0;

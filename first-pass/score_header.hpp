@@ -44,7 +44,4 @@ void read_header(SourceState& src, HeaderValues& hdr);
 // mtrnum0; then meternum is set to 0. Stops on a meter that has no length.
 void meter_lengths(HeaderValues& hdr);
 
-// The header's rounding of the key signature to the nearest integer.
-int nearest_key(float value);
-
 }  // namespace kora

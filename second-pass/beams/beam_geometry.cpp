@@ -115,7 +115,7 @@ void find_slope(KorbState& st, int ivx, bool horizontal) {
     if (horizontal || geo.nx <= 1) return;
     geo.medianslope = median_pair_slope({&geo.xpos[1], static_cast<std::size_t>(geo.nx)},
                                         {&geo.plev[1], static_cast<std::size_t>(geo.nx)});
-    geo.beamslope = clamp_slope(beam_nearest(geo.medianslope * st.score.slopefac * 0.5f));
+    geo.beamslope = clamp_slope(kor::nearest(geo.medianslope * st.score.slopefac * 0.5f));
 }
 
 // The level from the sums: the mean pitch less the slope's rise to the mean position.
@@ -157,7 +157,7 @@ Stems stems(const KorbState& st, int ivx, int first, float g, bool lineterms) {
 int lengthen_short_stems(BeamGeometry& geo, float g, float shortest) {
     if (shortest >= minstemlen) return 0;
     const int old = geo.beamlev;
-    geo.beamlev = beam_nearest(static_cast<float>(geo.beamlev) + g * (minstemlen - shortest));
+    geo.beamlev = kor::nearest(static_cast<float>(geo.beamlev) + g * (minstemlen - shortest));
     return geo.beamlev - old;
 }
 
@@ -174,7 +174,7 @@ void refit(KorbState& st, int ivx, int first, float g) {
     const float denom = n * sxx - geo.sumx * geo.sumx;
     if (denom == 0.0f) return;
     const float slope = (n * sxp - geo.sumx * geo.sump) / denom;
-    geo.beamslope = clamp_slope(beam_nearest(slope * st.score.slopefac * 0.5f));
+    geo.beamslope = clamp_slope(kor::nearest(slope * st.score.slopefac * 0.5f));
     geo.beamlev = level_from_sums(geo, st.score.slopefac);
     lengthen_short_stems(geo, g, stems(st, ivx, first, g, false).shortest);
 }
@@ -187,18 +187,18 @@ void staff_limit(KorbState& st, int iv, int ivx, int first, float g, bool horizo
     bool moved = false;
     const float mid1 = static_cast<float>(ncmid(st, iv, ivx, first));
     if (g * (static_cast<float>(geo.beamlev) - mid1) + c + stafflimit < 0.0f) {
-        geo.beamlev = beam_nearest(mid1 - g * (c + stafflimit));
+        geo.beamlev = kor::nearest(mid1 - g * (c + stafflimit));
         moved = true;
     }
     const float xn = geo.xpos[geo.nx];
     float e = static_cast<float>(geo.beamlev) + static_cast<float>(geo.beamslope) / slopefac * xn;
     const float midn = static_cast<float>(ncmid(st, iv, ivx, geo.xnote[geo.nx]));
     if (g * (e - midn) + c < -stafflimit) {
-        e = static_cast<float>(beam_nearest(midn - g * (c + stafflimit)));
+        e = static_cast<float>(kor::nearest(midn - g * (c + stafflimit)));
         moved = true;
     }
     if (moved && !horizontal && xn != 0.0f)
-        geo.beamslope = beam_nearest((e - static_cast<float>(geo.beamlev)) * slopefac / xn);
+        geo.beamslope = kor::nearest((e - static_cast<float>(geo.beamlev)) * slopefac / xn);
 }
 
 }  // namespace
@@ -231,7 +231,6 @@ void beam_geometry(KorbState& st, int iv, int ivx, int ib) {
     staff_limit(st, iv, ivx, first, g, horizontal);
 }
 
-int beam_nearest(float v) { return kor::nearest(v); }
 
 float median_pair_slope(std::span<const float> x, std::span<const float> p) {
     std::vector<float> slopes;

@@ -7,9 +7,6 @@ namespace korb {
 
 struct KorbState;
 
-// Integer part of v + 0.5001 (v >= 0) or v - 0.5001 (v < 0).
-int beam_nearest(float v);
-
 // The median slope of all pairs of sounding notes (levels per natural unit).
 // Level pairs count three times; of two middle entries the smaller in size wins.
 float median_pair_slope(std::span<const float> x, std::span<const float> p);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/bits.hpp"
+#include "common/numbers.hpp"
 #include "common/fields.hpp"
 #include "second-pass/beams/beam_geometry.hpp"
 #include "second-pass/beams/beam_text.hpp"
@@ -108,10 +109,10 @@ void ornament_levels(KorbState& st, int iv, int ivx, int ib, int m) {
         const int mid = ncmid(st, iv, ivx, ip);
         int level = 0;
         if (up)
-            level = std::max(beam_nearest(along + lines + static_cast<float>(geo.beamlev) + stemheight - 1.0f + 3.0f),
+            level = std::max(kor::nearest(along + lines + static_cast<float>(geo.beamlev) + stemheight - 1.0f + 3.0f),
                              mid + 5);
         else
-            level = std::min(beam_nearest(along - lines + static_cast<float>(geo.beamlev) - stemheight + 1.0f - 3.0f),
+            level = std::min(kor::nearest(along - lines + static_cast<float>(geo.beamlev) - stemheight + 1.0f - 3.0f),
                              mid - 5);
         if (bt.nornlevel[ivx] < ornlevels_max) bt.ornlevel[ivx][++bt.nornlevel[ivx]] = level;
         *word = kor::ibset(*word, 22);

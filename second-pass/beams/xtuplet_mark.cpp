@@ -5,6 +5,7 @@
 
 #include "common/bits.hpp"
 #include "common/fields.hpp"
+#include "common/numbers.hpp"
 #include "second-pass/beams/beam_geometry.hpp"
 #include "second-pass/beams/beam_text.hpp"
 #include "second-pass/driver/korb_state.hpp"
@@ -79,7 +80,7 @@ bool write_xtuplet_mark(KorbState& st, int iv, int ivx, int ib, int f, bool atst
                              static_cast<float>((m + 8) * e));
         if (m >= 2) c += e;
     } else {
-        c = beam_nearest(y + static_cast<float>(3 * d + 11 * flip) - 0.9f);
+        c = kor::nearest(y + static_cast<float>(3 * d + 11 * flip) - 0.9f);
     }
 
     if (!suppressed) {
@@ -94,7 +95,7 @@ bool write_xtuplet_mark(KorbState& st, int iv, int ivx, int ib, int f, bool atst
     // The bracket of an xtuplet without beam lines, sloping with the notes.
     float slope = geo.medianslope;
     if (st.score.isys == 1) slope /= 1.0f - st.score.curindent;
-    const int b = beam_nearest(1.8f * slopefac * slope);
+    const int b = kor::nearest(1.8f * slopefac * slope);
     int level = static_cast<int>(static_cast<float>(c) - x * slope);
     if (b == 0) level -= 1;
     if (e == 1) level += 4;

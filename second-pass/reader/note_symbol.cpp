@@ -271,15 +271,19 @@ void note_duration(KorbState& st, NoteReading& r) {
     }
 }
 
+// A note's pitch level (rests have none), handed on to the slurs waiting for it.
+void record_pitch(KorbState& st, NoteReading& r) {
+    if (r.rest) return;
+    const int level = note_level(st, r.letter, r.digits >= 2, r.octave, r.octshift);
+    st.notes.pitchlev[st.notes.rd.ivx][r.n] = level;
+    fill_pending_slurs(st, level);
+}
+
 // Steps that end every note: pitch, duration, beat shifts, bar accounting.
 void finish_note(KorbState& st, NoteReading& r) {
     NoteRecords& nr = st.notes;
     int ivx = nr.rd.ivx;
-    if (!r.rest) {
-        int level = note_level(st, r.letter, r.digits >= 2, r.octave, r.octshift);
-        nr.pitchlev[ivx][r.n] = level;
-        fill_pending_slurs(st, level);
-    }
+    record_pitch(st, r);
     note_duration(st, r);
     beat_shift(nr, ivx, r.n);
     count_bar(st, ivx, nr.notedur[ivx][r.n]);
@@ -390,11 +394,7 @@ void read_member(KorbState& st, NoteReading& r) {
 void inner_member(KorbState& st, NoteReading& r) {
     NoteRecords& nr = st.notes;
     int ivx = nr.rd.ivx;
-    if (!r.rest) {
-        int level = note_level(st, r.letter, r.digits >= 2, r.octave, r.octshift);
-        nr.pitchlev[ivx][r.n] = level;
-        fill_pending_slurs(st, level);
-    }
+    record_pitch(st, r);
     nr.notedur[ivx][r.n] = 0;
 }
 

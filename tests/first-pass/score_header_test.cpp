@@ -1,3 +1,4 @@
+#include "common/numbers.hpp"
 #include "first-pass/score_header.hpp"
 
 #include <gtest/gtest.h>
@@ -228,7 +229,7 @@ TEST(ScoreHeader, MeterWithoutALengthStops) {
 
 TEST(ScoreHeader, KeyIsRoundedToTheNearestInteger) {
     const std::pair<float, int> cases[] = {{-2.0f, -2}, {2.0f, 2}, {1.5f, 2}, {-1.5f, -2}, {0.4f, 0}, {-0.4f, 0}};
-    for (auto [value, key] : cases) EXPECT_EQ(nearest_key(value), key) << value;
+    for (auto [value, key] : cases) EXPECT_EQ(kor::nearest(value), key) << value;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.hpp"
 #include "beams_test_bar.hpp"
 #include "second-pass/beams/beam_geometry.hpp"
 #include "second-pass/beams/beam_text.hpp"
@@ -40,11 +41,11 @@ void beamed(TestBar& bar, const std::vector<Note>& notes, char dir, const std::v
 }  // namespace
 
 TEST(BeamGeometry, NearestIntegerUsesPointFiveZeroZeroOne) {
-    EXPECT_EQ(korb::beam_nearest(2.4999f), 3) << "one ten-thousandth below the half already rounds up";
-    EXPECT_EQ(korb::beam_nearest(2.4998f), 2);
-    EXPECT_EQ(korb::beam_nearest(-2.4999f), -3);
-    EXPECT_EQ(korb::beam_nearest(-2.4f), -2);
-    EXPECT_EQ(korb::beam_nearest(0.0f), 0);
+    EXPECT_EQ(kor::nearest(2.4999f), 3) << "one ten-thousandth below the half already rounds up";
+    EXPECT_EQ(kor::nearest(2.4998f), 2);
+    EXPECT_EQ(kor::nearest(-2.4999f), -3);
+    EXPECT_EQ(kor::nearest(-2.4f), -2);
+    EXPECT_EQ(kor::nearest(0.0f), 0);
 }
 
 TEST(BeamGeometry, MedianPairSlope) {
