@@ -271,7 +271,9 @@ void key_or_transpose(KorbState& st) {
         cmd.keyoffset = sc.curkey - sc.keysig;
         return;
     }
-    setbit(nr.nflag1[1][first_voice_note_here(nr, 1, nr.rd.ivx)], 28);
+    const int note = first_voice_note_here(nr, 1, nr.rd.ivx);
+    setbit(nr.nflag1[1][note], 28);
+    if (note == 1) cmd.keycarried = false;   // this change replaces one left by the block before
     cmd.oldkey = cmd.keychanged ? cmd.newkey : sc.curkey;
     cmd.newkey = m + cmd.keyoffset;
     cmd.keychanged = true;

@@ -265,6 +265,27 @@ void begin_block(KorbState& st) {
     sc.lenbar = sc.firstblock && sc.pickuplen > 0 ? sc.pickuplen : sc.fullbarlen;
 }
 
+CarriedMarks marks_after_last_note(const NoteRecords& nr) {
+    const int next = nr.nn[1] + 1;
+    CarriedMarks m;
+    m.flag1 = nr.nflag1[1][next] & carried_flag1_marks;
+    m.flag2 = nr.nflag2[1][next] & carried_flag2_marks;
+    if ((m.flag2 & volta_start_mark) != 0) m.voltatext = nr.voltatext[nr.nvolta];
+    return m;
+}
+
+void place_carried_marks(KorbState& st, const CarriedMarks& marks) {
+    NoteRecords& nr = st.notes;
+    nr.nflag1[1][1] |= marks.flag1;
+    nr.nflag2[1][1] |= marks.flag2;
+    if ((marks.flag2 & volta_start_mark) != 0) {
+        nr.nvolta = 1;
+        nr.voltatext[1] = marks.voltatext;
+    }
+    st.cmds.keycarried = marks.flag1 != 0;
+    st.cmds.carriedkey = st.cmds.newkey;
+}
+
 void count_bar(KorbState& st, int ivx, int dur) {
     NoteRecords& nr = st.notes;
     ScoreState& sc = st.score;
