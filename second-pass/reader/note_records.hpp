@@ -44,6 +44,12 @@ inline constexpr int carried_flag1_marks = 1 << 28;
 inline constexpr int carried_flag2_marks = (1 << 5) | (1 << 7) | (1 << 9) | (1 << 10);
 inline constexpr int volta_start_mark = 1 << 7;   // nflag2 bit 7
 
+// A shifted-ornament record without its shift (bits 0-24 of ornshiftrec): note, voice,
+// level and ornament index, each cut to its field (a level below 0 keeps its low 7 bits).
+inline int ornament_shift_key(int note, int ivx, int level, int k) {
+    return (note & 0xFF) | (ivx & 0xF) << 8 | (level & 0x7F) << 12 | (k & 0x3F) << 19;
+}
+
 // The ornament letters; the index of an ornament is its position here (s = 1 ... ^ = 20).
 inline constexpr char ornament_letters[] = "stmgx+Tupf._)e:XXX>^";
 
