@@ -363,15 +363,16 @@ private:
         if (kor::btest(f1(ivx, ip), 31)) sl.slurmask = kor::ibset(sl.slurmask, num);
     }
 
-    // A fermata on a centred whole-bar rest goes with the rest at the bar line.
+    // A fermata on a centred whole-bar rest goes with the rest at the bar line;
+    // the rest's other ornaments are written here.
     void ornaments(int ivx, int ip) {
-        int w = n_.ornword[ivx][ip];
-        bool fermata = kor::btest(w, 10) || kor::btest(w, 14);
-        if (fermata && fills_bar(ivx, ip)) {
-            b_.fermrest[ivx] = true;
-            return;
-        }
+        constexpr int fermatas = (1 << 10) | (1 << 14);   // ornword: fermata above, below
+        int& w = n_.ornword[ivx][ip];
+        const int held = fills_bar(ivx, ip) ? w & fermatas : 0;
+        if (held != 0) b_.fermrest[ivx] = true;
+        w &= ~held;
         write_note_ornaments(st_, staff_of_voice(st_, ivx), ivx, ip);
+        w |= held;
     }
 
     void accidental(int ivx, int ip, int mid) {
