@@ -199,7 +199,9 @@ void page_numbers(KorbState& st) {
     }
     int digits = p < 10 ? 1 : p < 100 ? 2 : 3;   // a page number has up to 3 digits
     if (p > 0) st.out.line("\\pageno" + kor::iw(p, digits) + "%");
+    // The symbol runs to its blank, as the first pass reads it: "Plr" is one symbol.
     if (c == ' ') st.notes.rd.icol -= 1;
+    else skip_to_blank(st);
 }
 
 void titles(KorbState& st) {
