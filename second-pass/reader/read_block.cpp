@@ -2,6 +2,7 @@
 // character; bar markers, voice-line ends, forced beams and the cautionary mark.
 #include "second-pass/reader/read_block.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -55,6 +56,16 @@ void save_levels(NoteRecords& nr) {
     }
 }
 
+// A rest of the staff's first voice takes the upper voice's place (position code -4)
+// once a second voice starts: its shifted ornaments follow it there.
+void rest_ornament_shifts_to_upper_place(NoteRecords& nr, int iv, int n) {
+    constexpr int placed = (1 << 19) - 1;   // note, voice and level of a record
+    for (int r = 1; r <= std::min(nr.nornshift, maxornshifts); ++r) {
+        int& rec = nr.ornshiftrec[r];
+        if ((rec & placed) == ornament_shift_key(n, iv, 0, 0)) rec = (rec & ~placed) | ornament_shift_key(n, iv, -4, 0);
+    }
+}
+
 // "//": the next line is the second voice of the current staff.
 void start_second_voice(KorbState& st) {
     NoteRecords& nr = st.notes;
@@ -70,8 +81,11 @@ void start_second_voice(KorbState& st) {
     nr.nvmx[iv] = 2;
     nr.ivmx[iv][2] = ivx;
     reset_voice(nr, ivx);
-    for (int n = 1; n <= nr.nn[iv]; ++n)
-        if (kor::btest(nr.nflag3[iv][n], 0) && nr.pitchlev[iv][n] == 0) nr.pitchlev[iv][n] = -4;
+    for (int n = 1; n <= nr.nn[iv]; ++n) {
+        if (!kor::btest(nr.nflag3[iv][n], 0) || nr.pitchlev[iv][n] != 0) continue;
+        nr.pitchlev[iv][n] = -4;
+        rest_ornament_shifts_to_upper_place(nr, iv, n);
+    }
 }
 
 void end_voice_line(KorbState& st, bool& reading) {
