@@ -279,12 +279,16 @@ void begin_block(KorbState& st) {
     sc.lenbar = sc.firstblock && sc.pickuplen > 0 ? sc.pickuplen : sc.fullbarlen;
 }
 
-CarriedMarks marks_after_last_note(const NoteRecords& nr) {
+CarriedMarks marks_after_last_note(const NoteRecords& nr, int nv) {
     const int next = nr.nn[1] + 1;
     CarriedMarks m;
     m.flag1 = nr.nflag1[1][next] & carried_flag1_marks;
     m.flag2 = nr.nflag2[1][next] & carried_flag2_marks;
     if ((m.flag2 & volta_start_mark) != 0) m.voltatext = nr.voltatext[nr.nvolta];
+    for (int k = 1; k <= std::min(nr.nlit, maxlits); ++k) {
+        const int ivx = nr.litvoice[k];
+        if (ivx >= 1 && ivx <= nv && nr.litnote[k] == nr.nn[ivx] + 1) m.literals.emplace_back(ivx, nr.littext[k]);
+    }
     return m;
 }
 
@@ -298,6 +302,14 @@ void place_carried_marks(KorbState& st, const CarriedMarks& marks) {
     }
     st.cmds.keycarried = marks.flag1 != 0;
     st.cmds.carriedkey = st.cmds.newkey;
+    for (const auto& [ivx, text] : marks.literals) {
+        const int k = ++nr.nlit;   // fewer than the block before held: within the capacity
+        nr.litvoice[k] = ivx;
+        nr.litnote[k] = 1;
+        nr.littext[k] = text;
+        nr.litlen[k] = static_cast<int>(text.size());
+        nr.nflag2[ivx][1] |= literal_tex_mark;
+    }
 }
 
 void count_bar(KorbState& st, int ivx, int dur) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace korb {
 
@@ -20,11 +22,14 @@ struct CarriedMarks {
     int flag1 = 0;            // carried_flag1_marks bits
     int flag2 = 0;            // carried_flag2_marks bits
     std::string voltatext;    // the text of a volta that starts there
+    // Literal TeX strings after the last note of a staff's first voice: (voice, text)
+    std::vector<std::pair<int, std::string>> literals;
 };
-CarriedMarks marks_after_last_note(const NoteRecords& nr);
+CarriedMarks marks_after_last_note(const NoteRecords& nr, int nv);
 
 // After the block start: the carried marks go onto voice 1's first note, with the key of a
-// carried key change (cmds.newkey, which this block's own "K" may overwrite) kept aside.
+// carried key change (cmds.newkey, which this block's own "K" may overwrite) kept aside;
+// carried literal strings go onto their voice's first note.
 void place_carried_marks(KorbState& st, const CarriedMarks& marks);
 
 // Reads one symbol. Clears `reading` after the "/" that ends the block's last voice line;

@@ -123,6 +123,17 @@ TEST(MarksScores, WholeBarRestKeepsItsOtherOrnaments) {
     expect_blocks(std::begin(cases), std::end(cases));
 }
 
+// A literal TeX string after a staff's last note of a block stands before its
+// first note of the next block, as when it opens that line.
+TEST(MarksScores, LiteralTexAfterTheLastNoteOfABlock) {
+    const ScoreCase cases[] = {
+        {"both staves", "2 1 4 4 4 4 0 0 1 1 20 0.0\nPiano\ntt\n./\n"
+                        "c44 d e f \\sk\\ /\nc44 d e f \\hsk\\ /\nc44 d e f /\nc44 d e f /\n",
+         {"% Bar count 2", R"(\xbar)", R"(\NOTes\sk\qu c\qu d\qu e\qu f|\hsk\qu c\qu d\qu e\qu f\en%)"}},
+    };
+    expect_blocks(std::begin(cases), std::end(cases));
+}
+
 TEST(MarksScores, FiguresAndAnArpeggioAcrossTheStaves) {
     PassResult run = both_passes(std::string(grand) + "c44 ? 6 d #6 e x18#6 f 7 /\nc44 ? d e f /\n");
     // one system on the page: the staves stand 10 apart
