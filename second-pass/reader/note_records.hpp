@@ -37,9 +37,10 @@ using Row = std::array<int, N + 1>;                           // entries 1..N
 using NoteTable = std::array<Row<maxnotes + 1>, maxvoices + 1>;
 
 // Marks made "on the note that follows" after voice 1's last note of a block belong to
-// the next block's first note (literal TeX strings likewise in every staff's first voice): the key change (nflag1 bit 28), the left repeat and the
-// volta start and end (nflag2 bits 5, 7, 9, 10). The end-of-block bar lines of "R" take
-// their own way (score.nextendbarcode), and a clef change may not end a block.
+// the next block's first note: the key change (nflag1 bit 28), the left repeat and the
+// volta start and end (nflag2 bits 5, 7, 9, 10); literal TeX strings likewise, in every
+// staff's first voice. The end-of-block bar lines of "R" take their own way
+// (score.nextendbarcode), and a clef change may not end a block.
 inline constexpr int carried_flag1_marks = 1 << 28;
 inline constexpr int carried_flag2_marks = (1 << 5) | (1 << 7) | (1 << 9) | (1 << 10);
 inline constexpr int volta_start_mark = 1 << 7;   // nflag2 bit 7
