@@ -111,14 +111,19 @@ TEST(MarksScores, ChordNoteOrnamentInABeamInALaterBar) {
 }
 
 // Only the fermata of a rest that fills the bar waits for the rest at the bar
-// line; its other ornaments stand in the bar's group.
-TEST(MarksScores, WholeBarRestKeepsItsOtherOrnaments) {
+// line; its other ornaments stand in the bar's group. A whole-bar rest that is
+// not centred keeps its fermata in place: above the middle line at 40 - 2.
+TEST(MarksScores, WholeBarRestKeepsItsOrnaments) {
     const ScoreCase cases[] = {
         {"centred rest", std::string(piano) + "c4 d e f r0 of ot c4 d e f /\n",
          {"% Bar count 2", R"(\xbar)", R"(\NOTES\shake{'g}\en%)",
           R"(\def\atnextbar{\znotes\centerbar{\pause\fermataup7}&\en}%)"}},
         {"multibar rest with repeated ornaments", std::string(piano) + "c4 d e f of ot: rm3 /\n",
          {"% Bar count 2", R"(\xbar)", R"(\NOTES\shake{'g}\en%)", R"(\def\atnextbar{\znotes\mbrest{3}{0}0\en}%)"}},
+        {"rest kept in place", std::string(piano) + "c4 d e f r0o of c4 d e f /\n",
+         {"% Bar count 2", R"(\xbar)", R"(\NOTES\Fermataup{'e}\pause\en%)", "% Bar count 3"}},
+        {"blind rest", std::string(piano) + "c4 d e f r0b of c4 d e f /\n",
+         {"% Bar count 2", R"(\xbar)", R"(\NOTES\Fermataup{'e}\sk\en%)", "% Bar count 3"}},
     };
     expect_blocks(std::begin(cases), std::end(cases));
 }
