@@ -81,9 +81,10 @@ int* ornament_carrier(KorbState& st, int ivx, int ip) {
     NoteRecords& nr = st.notes;
     if ((nr.ornword[ivx][ip] & beam_ornaments) != 0) return &nr.ornword[ivx][ip];
     if (!kor::btest(nr.nflag1[ivx][ip], 10)) return nullptr;
+    const int note = ip + st.grid.noteoffset[ivx];   // chord records count from the block start
     for (int k = 1; k <= nr.nchord; ++k) {
         const int rec = nr.chordrec[k];
-        if (kor::getbits(rec, 8, 0) == ip && kor::getbits(rec, 4, 8) == ivx && (nr.chordorn[k] & beam_ornaments) != 0)
+        if (kor::getbits(rec, 8, 0) == note && kor::getbits(rec, 4, 8) == ivx && (nr.chordorn[k] & beam_ornaments) != 0)
             return &nr.chordorn[k];
     }
     return nullptr;

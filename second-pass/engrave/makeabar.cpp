@@ -70,6 +70,12 @@ private:
         return kor::btest(f3(ivx, ip), 0) && n_.notedur[ivx][ip] == st_.score.lenbar && !pickup_bar();
     }
 
+    // A rest that fills the bar is drawn centred at the next bar line, unless it
+    // is blind ("b") or asked to stay in place ("o").
+    bool centred_rest(int ivx, int ip) const {
+        return fills_bar(ivx, ip) && !kor::btest(f3(ivx, ip), 25) && !kor::btest(f2(ivx, ip), 29);
+    }
+
     void start_bar() {
         b_.centred.fill(false);
         b_.fermrest.fill(false);
@@ -363,15 +369,16 @@ private:
         if (kor::btest(f1(ivx, ip), 31)) sl.slurmask = kor::ibset(sl.slurmask, num);
     }
 
-    // A fermata on a centred whole-bar rest goes with the rest at the bar line.
+    // A fermata on a centred whole-bar rest goes with the rest at the bar line;
+    // the rest's other ornaments are written here.
     void ornaments(int ivx, int ip) {
-        int w = n_.ornword[ivx][ip];
-        bool fermata = kor::btest(w, 10) || kor::btest(w, 14);
-        if (fermata && fills_bar(ivx, ip)) {
-            b_.fermrest[ivx] = true;
-            return;
-        }
+        constexpr int fermatas = (1 << 10) | (1 << 14);   // ornword: fermata above, below
+        int& w = n_.ornword[ivx][ip];
+        const int held = centred_rest(ivx, ip) ? w & fermatas : 0;
+        if (held != 0) b_.fermrest[ivx] = true;
+        w &= ~held;
         write_note_ornaments(st_, staff_of_voice(st_, ivx), ivx, ip);
+        w |= held;
     }
 
     void accidental(int ivx, int ip, int mid) {
@@ -400,7 +407,7 @@ private:
             b_.inbeam[ivx] = false;
         } else if (b_.inbeam[ivx]) {
             out_.itemtext = write_beam_middle(st_, iv, ivx, cb, ip);
-        } else if (fills_bar(ivx, ip) && !kor::btest(f3(ivx, ip), 25) && !kor::btest(f2(ivx, ip), 29)) {
+        } else if (centred_rest(ivx, ip)) {
             write_single_note(st_, iv, ivx, ip);
             b_.restbuf[ivx] = out_.itemtext;
             b_.centred[ivx] = true;

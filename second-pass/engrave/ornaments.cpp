@@ -154,7 +154,7 @@ private:
     int shifted(int k) const {
         const NoteRecords& nr = st_.notes;
         int lev = n_.rest ? n_.restcode : n_.level;
-        int key = n_.note + n_.ivx * (1 << 8) + lev * (1 << 12) + k * (1 << 19);
+        const int key = ornament_shift_key(n_.note, n_.ivx, lev, k);
         for (int j = 1; j <= nr.nornshift && j <= maxornshifts; ++j)
             if (kor::getbits(nr.ornshiftrec[j], 25, 0) == key) return kor::getbits(nr.ornshiftrec[j], 7, 25) - 32;
         return 0;

@@ -73,11 +73,7 @@ void shifted_ornament(KorbState& st, int note, int k, int level, char sign) {
     char term;
     float x = readnum(st, term);
     int v = round_shift(sign == '-' ? -x : x);
-    int rec = 0;
-    kor::setbits(rec, 8, 0, note);
-    kor::setbits(rec, 4, 8, nr.rd.ivx);
-    kor::setbits(rec, 7, 12, level);
-    kor::setbits(rec, 6, 19, k);
+    int rec = ornament_shift_key(note, nr.rd.ivx, level, k);
     kor::setbits(rec, 7, 25, v + 32);
     nr.ornshiftrec[r] = rec;
 }

@@ -36,6 +36,22 @@ using Row = std::array<int, N + 1>;                           // entries 1..N
 // (ivx, n): notes 1..200, and entry 201 for marks made "on the note that follows" the last
 using NoteTable = std::array<Row<maxnotes + 1>, maxvoices + 1>;
 
+// Marks made "on the note that follows" after voice 1's last note of a block belong to
+// the next block's first note: the key change (nflag1 bit 28), the left repeat and the
+// volta start and end (nflag2 bits 5, 7, 9, 10); literal TeX strings likewise, in every
+// staff's first voice. The end-of-block bar lines of "R" take their own way
+// (score.nextendbarcode), and a clef change may not end a block.
+inline constexpr int carried_flag1_marks = 1 << 28;
+inline constexpr int carried_flag2_marks = (1 << 5) | (1 << 7) | (1 << 9) | (1 << 10);
+inline constexpr int volta_start_mark = 1 << 7;   // nflag2 bit 7
+inline constexpr int literal_tex_mark = 1 << 16;  // nflag2 bit 16: a literal TeX string for this note
+
+// A shifted-ornament record without its shift (bits 0-24 of ornshiftrec): note, voice,
+// level and ornament index, each cut to its field (a level below 0 keeps its low 7 bits).
+inline int ornament_shift_key(int note, int ivx, int level, int k) {
+    return (note & 0xFF) | (ivx & 0xF) << 8 | (level & 0x7F) << 12 | (k & 0x3F) << 19;
+}
+
 // The ornament letters; the index of an ornament is its position here (s = 1 ... ^ = 20).
 inline constexpr char ornament_letters[] = "stmgx+Tupf._)e:XXX>^";
 
@@ -57,6 +73,8 @@ struct BlockCommands {
     int oldkey = 0;                // key before the pending change (nflag1 bit 28 marks its note)
     int newkey = 0;                // key after it
     bool keychanged = false;       // a key change has been read (newkey is the key in force)
+    bool keycarried = false;       // the block's first note has a change left by the block before
+    int carriedkey = 0;            // the key of that change
     // "A": options
     float accsize = 0.9f;          // accidental size setting; "As" makes it 1000000.0
     float bigaccsize = 0.9f;       // big-accidental setting; "Ab" copies accsize into it
