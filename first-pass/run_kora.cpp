@@ -38,6 +38,7 @@ void start_up(KoraState& ks, const std::optional<std::string>& given) {
     kor::console().line(banner);
     kor::console().line("");
     write_error_file(0);
+    remove_layout_files();
     ks.bars.iprogcol = 81;
     std::string typed;
     if (given) {

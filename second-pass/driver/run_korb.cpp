@@ -11,6 +11,7 @@
 #include "second-pass/driver/deferred_widths.hpp"
 #include "second-pass/driver/final_assembly.hpp"
 #include "second-pass/driver/korb_state.hpp"
+#include "second-pass/driver/layout_check.hpp"
 #include "second-pass/driver/progress.hpp"
 #include "second-pass/driver/startup.hpp"
 #include "second-pass/driver/systems.hpp"
@@ -30,6 +31,7 @@ void finish_piece(KorbState& st) {
         const int drop = last < static_cast<int>(sc.figdrop.size()) ? sc.figdrop[last] : 4;
         sc.fixdrop_lines.push_back("\\figdrop=" + kor::iw(drop, 2) + "     \\fi}%");
     }
+    check_bars_placed(sc);
     const auto lines = assemble_tex(sc, st.space, st.out.mainlines, st.notes.rd.literal_preamble,
                                     st.bar.dottedshort);
     write_result(result_name(sc), lines);
