@@ -4,6 +4,7 @@
 
 #include "common/console.hpp"
 #include "common/fields.hpp"
+#include "common/guarded_run.hpp"
 #include "first-pass/checksym.hpp"
 #include "first-pass/error_report.hpp"
 #include "first-pass/kora_state.hpp"
@@ -161,15 +162,11 @@ void first_pass(KoraState& ks, const std::optional<std::string>& given) {
 }  // namespace
 
 int run_kora(const std::optional<std::string>& basename) {
-    try {
-        kor::ProgressConsole progress;
+    return kor::guarded_run([&basename](kor::ProgressConsole& progress) {
         auto ks = std::make_unique<KoraState>();
         ks->bars.progress = &progress;
         first_pass(*ks, basename);
-        return 0;
-    } catch (const kor::RunStop& stop) {
-        return stop.status;
-    }
+    });
 }
 
 }  // namespace kora

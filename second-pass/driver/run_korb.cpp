@@ -1,12 +1,11 @@
 #include "second-pass/driver/run_korb.hpp"
 
-#include <exception>
 #include <memory>
 #include <sstream>
 
 #include "common/console.hpp"
 #include "common/fields.hpp"
-#include "common/progress_console.hpp"
+#include "common/guarded_run.hpp"
 #include "second-pass/driver/block_loop.hpp"
 #include "second-pass/driver/deferred_widths.hpp"
 #include "second-pass/driver/final_assembly.hpp"
@@ -52,20 +51,12 @@ void run_korb_in(KorbState& st) {
 }
 
 int run_korb() {
-    try {
+    return kor::guarded_run([](kor::ProgressConsole& progress) {
         // The tables are large: keep them off the stack.
         auto st = std::make_unique<KorbState>();
-        kor::ProgressConsole progress;
         st->score.progress = &progress;
         run_korb_in(*st);
-        return 0;
-    } catch (const kor::RunStop& stop) {
-        return stop.status;
-    } catch (const std::exception& e) {
-        kor::console().line(std::string("Internal error: ") + e.what());
-        kor::console().line("Stop - Program terminated.");
-        return kor::exit_plain;
-    }
+    });
 }
 
 }  // namespace korb
