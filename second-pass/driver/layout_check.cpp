@@ -17,6 +17,7 @@ namespace {
 constexpr float real_bound = 1.0e9f;
 constexpr int count_bound = 1000000000;
 constexpr int class_mask_end = 1 << 16;   // class bits 0 to 15
+constexpr float max_alpha = 0.9005f;      // the spacing exponent's 0.9, as written
 
 bool sane(float x) { return std::isfinite(x) && std::fabs(x) <= real_bound; }
 bool positive(float x) { return sane(x) && x > 0.0f; }
@@ -54,8 +55,12 @@ bool systems_sound(const kor::LayoutFile& f) {
     long long next = 1;
     for (const kor::SystemRecord& s : f.systems) {
         if (s.firstbar != next || !count(s.nbars)) return false;
-        for (float x : {s.ptsperunit, s.natwidth, s.fixed, s.alpha, s.scale, s.indent})
+        for (float x : {s.ptsperunit, s.fixed, s.indent})
             if (!sane(x)) return false;
+        // The beam slopes divide by the natural width; the columns are scaled
+        // by a power of the note lengths, with an exponent of 0 to 0.9.
+        if (!positive(s.natwidth) || !positive(s.scale) || !(s.alpha >= 0.0f && s.alpha <= max_alpha))
+            return false;
         if (s.classmask < 0 || s.classmask >= class_mask_end) return false;
         next += s.nbars;
         if (next > count_bound) return false;
