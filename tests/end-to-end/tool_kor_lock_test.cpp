@@ -47,4 +47,19 @@ TEST(ToolKorLock, TwoRunsInOneFolder) {
     EXPECT_TRUE(read_file("big2.tex") == alone2);
 }
 
+// A kor that finds the folder taken says so, waits, and then does its work.
+TEST(ToolKorLock, ASecondRunSaysItWaits) {
+    ScratchDir dir;
+    write_file("song.kor", "1 1 4 4 4 4 0 0 1 1 20 0\nPiano\nt\n./\nc44 d e f /\n");
+    const std::string run = "flock kortex.lock -c 'touch held; sleep 1' & "
+                            "while [ ! -f held ]; do sleep 0.02; done; "
+                            "'" + kor + "' song > out 2>&1 < /dev/null; echo $? > status; wait";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    EXPECT_EQ(read_file("status"), "0\n") << read_file("out");
+    EXPECT_NE(read_file("out").find("kor: another kor is running in .; waiting for it to end\n"),
+              std::string::npos)
+        << read_file("out");
+    EXPECT_TRUE(file_exists("song.tex"));
+}
+
 }  // namespace
