@@ -4,6 +4,7 @@
 // the real layout files of those scores are the seeds. Whatever the numbers
 // say, the second pass must end in a clean stop or a normal end.
 #include "common/console.hpp"
+#include "common/layout_file.hpp"
 #include "fuzz/fuzz_dir.hpp"
 #include "second-pass/driver/run_korb.hpp"
 
@@ -37,21 +38,22 @@ void write_scores() {
 }
 
 // The result goes to ./<basename>.tex, the basename read from the layout's
-// first line: it must not name another folder.
-bool basename_stays_here(std::string_view layout) {
+// first line (perhaps cut shorter, which cannot make it leave).
+bool result_stays_here(std::string_view layout) {
     const std::string_view first = layout.substr(0, layout.find('\n'));
-    return first.find('/') == std::string_view::npos;
+    return korfuzz::stays_in_scratch_dir(std::string(first) + ".tex");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    if (!basename_stays_here(input)) return -1;   // not worth keeping in the corpus
+    if (!result_stays_here(input)) return -1;   // not worth keeping in the corpus
     write_scores();
     const std::size_t split = std::min(input.find(figure_file_line), input.size());
-    korfuzz::write_file("kortex.dat", input.substr(0, split));
-    korfuzz::write_file("kortex.fig", input.substr(std::min(split + figure_file_line.size(), input.size())));
+    korfuzz::write_file(kor::layout_file_name, input.substr(0, split));
+    korfuzz::write_file(kor::figure_file_name,
+                        input.substr(std::min(split + figure_file_line.size(), input.size())));
     std::istringstream answers(korfuzz::console_answers());
     std::ostringstream shown;
     kor::ConsoleRedirect console(answers, shown);
