@@ -67,6 +67,7 @@ void title(KoraState& ks) {
     if (bit == 0) command_error(ks, "Must put \"i\", \"t\", or \"c\" after \"T\"!");
     ks.lay.titleword |= bit;   // a kind given again replaces its line: it is still one line
     read_input_line(ks.src);
+    warn_if_cut(ks.src, "Title text", 60);
     ks.src.icol = line_len;
 }
 
