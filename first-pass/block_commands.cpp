@@ -60,8 +60,11 @@ void minimum_spacing(KoraState& ks) {
     ks.lay.bar_at(bar_index_being_read(ks)).minspace = static_cast<float>(digit - '0') * 0.1f;
 }
 
-// "Ti", "Tt", "Tc": a title line; its text is the next input line.
+// "Ti", "Tt", "Tc": a title line; its text is the next input line. korb prints
+// the titles above the first system and the layout makes room for them on the
+// first page only, so a title in a later block would be lost: it is refused.
 void title(KoraState& ks) {
+    if (!in_first_block(ks)) command_error(ks, "Titles must be in the first input block!");
     const char kind = next_char(ks);
     const int bit = kind == 'i' ? title_i : kind == 't' ? title_t : kind == 'c' ? title_c : 0;
     if (bit == 0) command_error(ks, "Must put \"i\", \"t\", or \"c\" after \"T\"!");

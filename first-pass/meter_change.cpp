@@ -31,7 +31,6 @@ int slash_field(const KoraState& ks, int first, int last) {
         const char c = ks.src.at(col);
         if (c == ' ') continue;
         if (!is_digit(c)) command_error(ks, "There must be a digit here!", col);
-        if (value >= 1000) command_error(ks, "Meter number too big!", col);
         value = value * 10 + (c - '0');
     }
     return value;
