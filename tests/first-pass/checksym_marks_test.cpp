@@ -43,7 +43,11 @@ TEST_F(CheckerErrors, ForcedBeams) {
         {"[ c8 ]x /\n", "ERROR in line 1, bar 1: \"]\" must be followed by blank, \"j\", or \"[\"", 7},
         {"[m5 /\n", "ERROR in line 1, bar 1: Forced multiplicity for a beam must be 1, 2, 3, or 4", 3},
         {"[q /\n", "ERROR in line 1, bar 1: Illegal character after [", 2},
+        {"[+34 c8 d ] c4 c2 /\n", "ERROR in line 1, bar 1: Forced beam height or slope must be in the range (-30,33)", 4},
+        {"[+3-99999999999 c8 d ] c4 c2 /\n",
+         "ERROR in line 1, bar 1: Forced beam height or slope must be in the range (-30,33)", 15},
     });
+    accept({"[+33-30+99 c8 d ] c4 c2 /\n"});
 }
 
 TEST_F(CheckerTest, BeamHeightDigitsNeedASign) {
@@ -86,7 +90,11 @@ TEST_F(CheckerErrors, Ornaments) {
         {"c0 oex /\n", "ERROR in line 1, bar 2: Illegal character after \"e\" in edit. accid. symbol", 6},
         {"c0 o.x /\n", "ERROR in line 1, bar 2: Illegal character in ornament symbol", 6},
         {"c0 o.:x /\n", "ERROR in line 1, bar 2: \":\" must be followed by blank in \"o: \"", 7},
+        {"c0 o.+96 /\n", "ERROR in line 1, bar 2: Ornament shift must be in the range (-32,95)", 8},
+        {"c0 o.-32.6 /\n", "ERROR in line 1, bar 2: Ornament shift must be in the range (-32,95)", 10},
+        {"c0 ou+99999999999 /\n", "ERROR in line 1, bar 2: Ornament shift must be in the range (-32,95)", 17},
     });
+    accept({"c0 o.+95 /\n", "c0 o.-32 /\n"});
     expect({{"c0 /\nc0 og /\n", "ERROR in line 2, bar 2: segno can only be in voice 1", 5}}, 2);
 }
 
