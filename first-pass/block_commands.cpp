@@ -40,8 +40,11 @@ void volta(KoraState& ks) {
         con.line("Safest to have only 1 volta per block, at the start of the block");
     }
     ks.blk.volta_seen = true;
-    while (next_char(ks) != ' ') {
-    }
+    // korb keeps 10 characters of the text; "x" and "b" are options, not text.
+    int text = 0;
+    for (char c = next_char(ks); c != ' '; c = next_char(ks))
+        if (c != 'x' && c != 'b') text += 1;
+    if (text > 10) warn_cut(ks.src, "Volta text", 10);
 }
 
 // "P": page numbering, given where a block begins.

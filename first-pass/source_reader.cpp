@@ -160,7 +160,10 @@ void refuse_long_line(const SourceState& src, int bar) {
 }
 
 void warn_if_cut(const SourceState& src, std::string_view what, int field) {
-    if (src.eof || src.text_length <= field) return;
+    if (!src.eof && src.text_length > field) warn_cut(src, what, field);
+}
+
+void warn_cut(const SourceState& src, std::string_view what, int field) {
     kor::console().line("WARNING: " + std::string(what) + " in line" + kor::free_int(src.linenum) + " is cut to" +
                         kor::free_int(field) + " characters");
 }

@@ -64,6 +64,8 @@ void refuse_long_line(const SourceState& src, int bar);
 // instrument name, a title, a header text): a warning naming the line when the
 // line last read is longer and will be cut. The run goes on.
 void warn_if_cut(const SourceState& src, std::string_view what, int field);
+// The warning itself: "WARNING: <what> in line <n> is cut to <field> characters".
+void warn_cut(const SourceState& src, std::string_view what, int field);
 
 // The character request: delivers the next character and advances the column,
 // reading a new line (from the input or from a playing macro) when the current

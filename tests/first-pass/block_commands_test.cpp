@@ -268,6 +268,14 @@ TEST_F(BlockCommands, VoltaTextRunsToTheBlank) {
     EXPECT_EQ(shown(), "");
 }
 
+TEST_F(BlockCommands, VoltaTextPastTenCharactersWarnsAndGoesOn) {
+    EXPECT_EQ(run("V1234567890xb c4"), -1);   // ten characters of text and two options
+    EXPECT_EQ(shown(), "");
+    ks.blk.volta_seen = false;   // as in the next block
+    EXPECT_EQ(run("V1.2.3.4.5.6. c4"), -1);
+    EXPECT_EQ(shown(), "WARNING: Volta text in line 1 is cut to 10 characters\n");
+}
+
 TEST_F(BlockCommands, SecondVoltaInABlockWarnsAndGoesOn) {
     load("V1 c4 V2 d4 V3");
     EXPECT_EQ(command_at(1), -1);
