@@ -123,10 +123,7 @@ char next_char(KoraState& ks) { return nextchar(ks.src); }
 
 float number_here(KoraState& ks, char& ch) { return readnum(ks.src, ch); }
 
-int count_here(KoraState& ks, char& ch) {
-    const float value = number_here(ks, ch);
-    return value < 1.0e9f ? kor::intof(value) : 1000000000;
-}
+int count_here(KoraState& ks, char& ch) { return kor::intof(number_here(ks, ch)); }
 
 void command_error(const KoraState& ks, std::string_view message, int col) {
     errstop(ks.src, message, col, bar_being_read(ks));
