@@ -12,7 +12,7 @@
 
 namespace kora {
 
-constexpr int line_len = 128;    // every line is blank-padded to this length; a longer one is refused
+constexpr int line_len = 128;    // every line is blank-padded to this length; longer music is refused
 constexpr int max_macros = 20;   // macro numbers 1 to 20
 
 struct SourceState {
@@ -53,7 +53,8 @@ bool open_source(SourceState& src, const std::string& filename);
 
 // Reads the next physical line of the input file into the current line, cut or
 // padded to 128 columns, and counts it. False (and eof set) at the end of the file.
-// Lines skipped whole by a symbol (header, title texts) are read with this.
+// Lines skipped whole by a symbol (header, title texts) are read with this; the
+// caller decides whether a longer line is refused or warned of.
 bool read_input_line(SourceState& src);
 
 // Stops with the usual report at column 128 of the line last read when it had
