@@ -24,6 +24,9 @@ int ornament_index(char c) {
     return 0;
 }
 
+// Rounds half away from zero, a little generously; a shift past any field is held.
+int round_shift(float y) { return kor::nearest(y); }
+
 // "og": the segno's height offset, "-" and digits; a ":" after it is the repeat mark.
 char read_segno(KorbState& st) {
     NoteRecords& nr = st.notes;
@@ -69,7 +72,7 @@ void shifted_ornament(KorbState& st, int note, int k, int level, char sign) {
     next_char(st);
     char term;
     float x = readnum(st, term);
-    int v = kor::nearest(sign == '-' ? -x : x);
+    int v = round_shift(sign == '-' ? -x : x);
     int rec = 0;
     kor::setbits(rec, 8, 0, note);
     kor::setbits(rec, 4, 8, nr.rd.ivx);
