@@ -40,7 +40,10 @@ public:
         if (pos_ == first) {
             kor::error_stop(std::string("Found \"") + line_[first] + "\" instead of number");
         }
-        return std::strtof(line_.substr(first, pos_ - first).c_str(), nullptr);
+        const std::string text = line_.substr(first, pos_ - first);
+        const float value = std::strtof(text.c_str(), nullptr);
+        if (!kor::fits_count(value)) kor::error_stop(std::string(kor::header_number_too_big) + text);
+        return value;
     }
 
     int next_int() { return kor::intof(next_number()); }
@@ -140,9 +143,9 @@ void reread_header(ScoreState& st) {
     st.instnames.assign(st.noinst + 1, std::string());
     for (int i = 1; i <= st.noinst; ++i) st.instnames[i] = cur.next_line().substr(0, 79);
     read_clefs(cur, st);
-    const std::string p = cur.next_line().substr(0, 40);
-    const std::size_t blank = p.find(' ');
-    st.path = blank == std::string::npos ? p : p.substr(0, blank);
+    // The path is the whole text before the first blank, however long.
+    const std::string p = cur.next_line();
+    st.path = p.substr(0, p.find(' '));
     st.lpath = static_cast<int>(st.path.size());
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/console.hpp"
 #include "common/fields.hpp"
+#include "common/numbers.hpp"
 #include "second-pass/driver/score_state.hpp"
 #include "second-pass/engrave/output_text.hpp"
 
@@ -107,8 +108,8 @@ bool write_preamble(ScoreState& st, OutputText& out) {
     out.line(st.musicpts == 20 ? "\\normalmusicsize%" : "\\smallmusicsize%");
     out.line("\\nopagenumbers");
     out.line("\\tracingstats=2\\relax");
-    out.line("\\hsize=" + iw(static_cast<int>(st.hsize + 0.1f), 3) + "pt");
-    const int v = static_cast<int>(st.vsize + 0.1f);
+    out.line("\\hsize=" + iw(kor::intof(st.hsize), 3) + "pt");
+    const int v = kor::intof(st.vsize);
     out.line("\\vsize" + iw(v, digit_count(v)) + "pt");
     st.raisebase = 3;
     if (st.curkey == 3 && st.cleflet[st.nv] == 't') {
@@ -121,7 +122,7 @@ bool write_preamble(ScoreState& st, OutputText& out) {
     st.preamblemeter = static_cast<int>(out.mainlines.size());
     write_meter(out, st.meternump, st.meterdenp);
     st.preamblehasmeter = static_cast<int>(out.mainlines.size()) > st.preamblemeter;
-    const int indent = static_cast<int>(st.indentfrac * st.hsize + 0.1f);
+    const int indent = kor::intof(st.indentfrac * st.hsize);
     out.line("\\parindent " + iw(indent, small_width(indent)) + "pt");
     out.line("\\elemskip1pt\\afterruleskip" + fw(st.afterruleskip, 5, 3) +
              "pt\\beforeruleskip0pt\\relax");

@@ -72,7 +72,7 @@ struct ScoreState {
     int nsyst = 0;
     int musicpts = 20;
     float indentfrac = 0.0f;
-    std::string path;          // the path line, 40 characters at most
+    std::string path;          // the path line up to its first blank
     int lpath = 0;             // its length (up to the first blank)
     bool type0tex = false;     // the header began with a "---" block
     // The input file, line by line as read (no line ends); the header re-read

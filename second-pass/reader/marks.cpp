@@ -24,8 +24,8 @@ int ornament_index(char c) {
     return 0;
 }
 
-// Rounds half away from zero, a little generously.
-int round_shift(float y) { return static_cast<int>(y >= 0 ? y + 0.5001f : y - 0.5001f); }
+// Rounds half away from zero, a little generously; a shift past any field is held.
+int round_shift(float y) { return kor::nearest(y); }
 
 // "og": the segno's height offset, "-" and digits; a ":" after it is the repeat mark.
 char read_segno(KorbState& st) {

@@ -168,6 +168,30 @@ TEST(DriverLoop, HeaderWithImplicitStaffCounts) {
     EXPECT_EQ(sc.path, "./");
 }
 
+TEST(DriverLoop, LongPathIsTakenWhole) {
+    const std::string path = "./a-folder-name-of-forty-characters-long/music/";   // 47 characters
+    ScoreState sc;
+    sc.source = split_lines("1 1 4 4 4 4 0 0 1 1 20 0\nPiano\nt\n" + path + " rest\nc0 /\n");
+    reread_header(sc);
+    EXPECT_EQ(sc.path, path);
+    EXPECT_EQ(sc.lpath, 47);
+}
+
+TEST(DriverLoop, HugeHeaderNumberStopsTheRereadToo) {
+    std::istringstream typed;
+    std::ostringstream shown;
+    kor::ConsoleRedirect redirect(typed, shown);
+    ScoreState sc;
+    sc.source = split_lines("1 1 4 4 40000000000000004 4 0 0 1 1 20 0\nPiano\nt\n./\nc0 /\n");
+    try {
+        reread_header(sc);
+        ADD_FAILURE() << "the header was taken";
+    } catch (const kor::RunStop& stop) {
+        EXPECT_EQ(stop.status, 1);
+    }
+    EXPECT_EQ(shown.str(), "Number in header is too big: 40000000000000004\nReturn code 1\n");
+}
+
 TEST(DriverLoop, TimingOfTheFirstBar) {
     struct Case { int num, den; float pickup; int beatlen, fullbar, pickuplen; };
     const Case cases[] = {

@@ -35,6 +35,7 @@ public:
             for (int k = 1; k <= n; ++k) sc.staffsep[++sc.nv] = k == n ? '&' : '|';
         }
         sc.lenbar = sc.fullbarlen = 64;
+        sc.slopefac = 0.5f;   // a system start always sets it (never 0): beams divide by it
         for (int iv = 1; iv <= sc.nv; ++iv) {
             sc.cleflet[iv] = 't';
             st_->notes.nvmx[iv] = 1;
