@@ -24,7 +24,7 @@ constexpr float linegap = 1.1f;       // levels per additional beam line
 constexpr float stafflimit = 7.0f;    // how far a beam may lie beyond the middle line
 constexpr int slopelimit = 9;
 
-int event_of(const KorbState& st, int ivx, int ip) { return kor::getbits(st.notes.nflag1[ivx][ip], 8, 0); }
+int event_of(const KorbState& st, int ivx, int ip) { return get(st.notes.nflag1[ivx][ip], nflag1::event); }
 
 int clamp_slope(int s) { return std::clamp(s, -slopelimit, slopelimit); }
 
@@ -58,7 +58,7 @@ void walk_positions(KorbState& st, int ivx, int first, int last) {
     const BarGrid& grid = st.grid;
     BeamGeometry& geo = st.beams.geo[ivx];
     geo = BeamGeometry{};
-    if (kor::btest(nr.nflag3[ivx][first], 0)) st.beams.beamstate = 1;
+    if (has(nr.nflag3[ivx][first], nflag3::rest)) st.beams.beamstate = 1;
     const float fac = st.space.notefac[ivx];
     float x = 0.0f;
     float d = 0.0f;
@@ -68,7 +68,7 @@ void walk_positions(KorbState& st, int ivx, int first, int last) {
     for (int k = k0; k <= k1 && k <= grid.nevent; ++k) {
         const int ip = grid.evnote[k];
         const bool mine = grid.evvoice[k] == ivx;
-        if (mine && !kor::btest(nr.nflag3[ivx][ip], 0) && geo.nx < beam_notes) {
+        if (mine && !has(nr.nflag3[ivx][ip], nflag3::rest) && geo.nx < beam_notes) {
             ++geo.nx;
             geo.xpos[geo.nx] = x;
             geo.xnote[geo.nx] = ip;
@@ -213,7 +213,7 @@ void beam_geometry(KorbState& st, int iv, int ivx, int ib) {
         geo.beamlev = ncmid(st, iv, ivx, first);
         return;
     }
-    const bool horizontal = kor::btest(st.notes.nflag2[ivx][first], 2);
+    const bool horizontal = has(st.notes.nflag2[ivx][first], nflag2::horizontal_beam);
     find_slope(st, ivx, horizontal);
     const float slopefac = st.score.slopefac;
     geo.beamlev = level_from_sums(geo, slopefac);

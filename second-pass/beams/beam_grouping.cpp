@@ -86,8 +86,8 @@ void set_beam_lines(KorbState& st, int ivx, int p, int q) {
     for (int ip = p; ip <= q; ++ip) {
         const int flags = nr.nflag2[ivx][ip];
         const int dur = nr.notedur[ivx][ip];
-        if (kor::btest(flags, 21)) {
-            mult[ip] = kor::getbits(flags, 3, 22);
+        if (has(flags, nflag2::beam_multiplicity_given)) {
+            mult[ip] = get(flags, nflag2::beam_multiplicity);
         } else if (!inxt) {
             if (dur <= 0) {
                 inxt = true;
@@ -116,7 +116,7 @@ char beam_direction(const KorbState& st, int iv, int ivx, int p, int q, int k) {
     int rests = 0;
     int sum = 0;
     for (int ip = p; ip <= q; ++ip) {
-        if (kor::btest(nr.nflag3[ivx][ip], 0))
+        if (has(nr.nflag3[ivx][ip], nflag3::rest))
             ++rests;
         else
             sum += nr.pitchlev[ivx][ip];

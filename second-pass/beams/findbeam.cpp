@@ -48,7 +48,7 @@ void make_units(const KorbState& st, int ivx, std::array<int, beam_notes + 2>& t
         }
         Unit& unit = units.u[++units.count];
         unit = {dur, time[ip], ip,
-                dur < 16 && !kor::btest(nr.nflag3[ivx][ip], 0) && !kor::btest(nr.nflag2[ivx][ip], 18)};
+                dur < 16 && !has(nr.nflag3[ivx][ip], nflag3::rest) && !has(nr.nflag2[ivx][ip], nflag2::unbeamed)};
         if (dur == 1 && ip < nlast) {
             ++ip;
             unit.dur = 1 + nr.notedur[ivx][ip];

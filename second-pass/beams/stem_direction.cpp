@@ -17,7 +17,7 @@ char direction_test(float x, int m, bool midlineflag) {
 char stem_direction(const KorbState& st, int iv, int ivx, int ip) {
     const NoteRecords& nr = st.notes;
     const int flags = nr.nflag2[ivx][ip];
-    if (kor::btest(flags, 30)) return kor::btest(flags, 17) ? 'u' : 'l';
+    if (has(flags, nflag2::stem_given)) return has(flags, nflag2::stem_up) ? 'u' : 'l';
     if (nr.nvmx[iv] == 2) return ivx > st.score.nv ? 'u' : 'l';
     return direction_test(static_cast<float>(nr.pitchlev[ivx][ip]), ncmid(st, iv, ivx, ip),
                           st.cmds.midlineflag);

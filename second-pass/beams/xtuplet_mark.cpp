@@ -20,7 +20,7 @@ namespace {
 // and the beam lines it would carry.
 float note_level(const KorbState& st, int ivx, int ip, int mid, int d) {
     const NoteRecords& nr = st.notes;
-    if (!kor::btest(nr.nflag3[ivx][ip], 0)) return static_cast<float>(nr.pitchlev[ivx][ip]);
+    if (!has(nr.nflag3[ivx][ip], nflag3::rest)) return static_cast<float>(nr.pitchlev[ivx][ip]);
     const int k = st.beams.beammult[ivx][ip];
     int r = d * k;
     if (k <= 0)
@@ -65,10 +65,10 @@ bool write_xtuplet_mark(KorbState& st, int iv, int ivx, int ib, int f, bool atst
     if (n % 2 == 0 && half > 1) y = (note_level(st, ivx, half - 1, mid, d) + y) / 2.0f;
     int e = d;
     if (std::fabs(y - static_cast<float>(mid)) < 3.0f) e = -d;
-    if (kor::btest(nr.nflag3[ivx][f], 14)) e = -e;
+    if (has(nr.nflag3[ivx][f], nflag3::xtuplet_flipped)) e = -e;
     const int flip = e != d ? e : 0;
 
-    const bool suppressed = kor::btest(nr.nflag2[ivx][f], 31);
+    const bool suppressed = has(nr.nflag2[ivx][f], nflag2::xtuplet_number_hidden);
     if (suppressed && m > 0) return false;
 
     const float slopefac = st.score.slopefac;
@@ -85,9 +85,9 @@ bool write_xtuplet_mark(KorbState& st, int iv, int ivx, int ib, int f, bool atst
 
     if (!suppressed) {
         const int f3 = nr.nflag3[ivx][f];
-        if (kor::btest(f3, 1)) c += kor::getbits(f3, 5, 2) - 16;
-        if (kor::btest(f3, 7))
-            x += (static_cast<float>(kor::getbits(f3, 5, 9)) * 0.1f - 1.6f) * st.score.headwidth / st.score.ptsperunit;
+        if (has(f3, nflag3::xtuplet_level_shift_given)) c += get(f3, nflag3::xtuplet_level_shift) - 16;
+        if (has(f3, nflag3::xtuplet_x_shift_given))
+            x += (static_cast<float>(get(f3, nflag3::xtuplet_x_shift)) * 0.1f - 1.6f) * st.score.headwidth / st.score.ptsperunit;
         text += "\\xnum{" + xtuplet_field(x) + "}" + notefq(c, mid, st.bar.octave) + count_text(n);
     }
     if (!atstart || m > 0) return false;
@@ -99,8 +99,8 @@ bool write_xtuplet_mark(KorbState& st, int iv, int ivx, int ib, int f, bool atst
     int level = static_cast<int>(static_cast<float>(c) - x * slope);
     if (b == 0) level -= 1;
     if (e == 1) level += 4;
-    const int events = kor::getbits(nr.nflag1[ivx][bt.beamlast[ivx][ib]], 8, 0) -
-                       kor::getbits(nr.nflag1[ivx][bt.beamfirst[ivx][ib]], 8, 0);
+    const int events = get(nr.nflag1[ivx][bt.beamlast[ivx][ib]], nflag1::event) -
+                       get(nr.nflag1[ivx][bt.beamfirst[ivx][ib]], nflag1::event);
     const float span = static_cast<float>(events) * geo.laststep;
     const float length = span != 0.0f ? static_cast<float>(n - 1) * geo.xpos[geo.nx] / span : 0.0f;
     text += std::string(e == 1 ? "\\ovbkt" : "\\unbkt") + note_pitch(level, mid, st.bar.octave) + "{" +

@@ -128,7 +128,7 @@ void trailing_space(KorbState& st) {
             const int ivx = voice_of_staff(nr, iv, k);
             if (ivx < 1 || ivx > maxvoices) continue;
             const int last = st.grid.nlast[ivx];
-            if (last < 1 || last > maxnotes || !kor::btest(nr.nflag3[ivx][last], 18)) continue;
+            if (last < 1 || last > maxnotes || !has(nr.nflag3[ivx][last], nflag3::user_space_after)) continue;
             // Once the block is read, nushift counts the entries taken so far.
             int& used = nr.nushift[ivx];
             if (used + 1 > maxushifts) kor::plain_stop("A user space at the bar end has no width stored");
@@ -145,7 +145,7 @@ void trailing_space(KorbState& st) {
 void follow_key_change(KorbState& st) {
     const int last = std::min(st.grid.nlast[1], maxnotes);
     for (int ip = 2; ip <= last; ++ip) {
-        if (kor::btest(st.notes.nflag1[1][ip], 28)) st.score.curkey = st.cmds.newkey;
+        if (has(st.notes.nflag1[1][ip], nflag1::key_change)) st.score.curkey = st.cmds.newkey;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bits.hpp"
 #include "common/layout_file.hpp"
 #include "common/progress_console.hpp"
 #include "second-pass/driver/layout_source.hpp"
@@ -31,6 +32,9 @@ struct TitleBlock {
     std::string title;
     std::string composer;
 };
+
+// Bit k of ScoreState::macromask and defmacros: note-group macro k.
+constexpr kor::Bit uses_group_macro(int k) { return kor::Bit{k}; }
 
 struct ScoreState {
     // --- From the top of "kortex.dat"
@@ -113,7 +117,7 @@ struct ScoreState {
     float spacefac = 0.0f;
     float sysindent = 0.0f;
     float curindent = 0.0f;    // indentation fraction in force (indentfrac for system 1)
-    int macromask = 0;         // note-group macros the system uses (bit k = macro k)
+    int macromask = 0;         // note-group macros the system uses (uses_group_macro)
     int defmacros = 0;         // macros currently defined with the uniform law
     bool pagefill = false;     // the page is filled with \vfill
     float interstaff = 10.0f;
@@ -141,8 +145,8 @@ struct ScoreState {
     bool voltaopen = false;
     std::string voltadeferred;  // a volta start held back until its new page has begun
     int ivolta = 0;            // voltas of the block started so far
-    int barflags = 0;          // nflag2 of voice 1's first note, end letter merged
-    bool keychange = false;    // bit 28 of nflag1 of voice 1's first note
+    int barflags = 0;          // nflag2 of voice 1's first note, end letter merged (namespace nflag2)
+    bool keychange = false;    // nflag1::key_change of voice 1's first note
     bool leftdeferred = false; // a left repeat on a system start, written after the break
     // The voices the previous bar left on each staff: its second voice, 0 = none.
     std::array<int, 8> prevsecond{};

@@ -83,9 +83,9 @@ void bar_number_raise(KorbState& st) {
     const int nslur = std::clamp(sl.nslur, 0, static_cast<int>(sl.slurrec1.size()) - 1);
     for (int k = 1; k <= nslur; ++k) {
         const int r = sl.slurrec1[k];
-        if (kor::getbits(r, 3, 0) == sc.nv && kor::getbits(r, 1, 12) == top_voice(st) - 1 &&
-            !kor::btest(r, 11) && kor::getbits(r, 7, 19) == sl.slurlevelid) {
-            sl.slurlevel = std::max(sl.slurlevel, kor::getbits(sl.slurrec2[nslur], 7, 19));
+        if (get(r, slurrec1::staff) == sc.nv && get(r, slurrec1::staff_voice) == top_voice(st) - 1 &&
+            !has(r, slurrec1::opens) && get(r, slurrec1::identifier) == sl.slurlevelid) {
+            sl.slurlevel = std::max(sl.slurlevel, get(sl.slurrec2[nslur], slurrec2::level));
             break;
         }
     }
@@ -105,9 +105,9 @@ void movement_start(KorbState& st) {
     const std::size_t at = codes.find(sc.endbarcode);
     int code = at == std::string::npos ? -1 : static_cast<int>(at);
     sc.endbarcode = 'E';
-    if (kor::btest(sc.barflags, 8)) {
+    if (has(sc.barflags, nflag2::double_bar)) {
         code = 1;
-    } else if (kor::btest(sc.barflags, 6)) {
+    } else if (has(sc.barflags, nflag2::right_repeat)) {
         code = 2;
     }
     if (code == -1) {
@@ -212,7 +212,7 @@ void define_group_macros(ScoreState& st, OutputText& out) {
         st.defmacros |= todefine;
     }
     for (int k = 1; k <= 15; ++k) {
-        if (kor::btest(todefine, k)) out.line(group_macro_line(st, k));
+        if (has(todefine, uses_group_macro(k))) out.line(group_macro_line(st, k));
     }
 }
 

@@ -3,12 +3,13 @@
 #include "common/console.hpp"
 #include "common/fields.hpp"
 #include "second-pass/engrave/pitch_text.hpp"
+#include "second-pass/reader/note_records.hpp"
 
 namespace korb {
 namespace {
 
 const char* accidental_name(int code) {
-    switch (code & 7) {
+    switch (kor::only(code, accword::accidental | accword::doubled)) {
         case 1: return "fl";
         case 2: return "sh";
         case 3: return "na";
@@ -32,7 +33,7 @@ std::string accidental_text(int x, int vfield, bool leftshift, int code, int lev
     } else {
         text = "\\";
     }
-    if ((code & 8) != 0) text += "big";
+    if (has(code, accword::big)) text += "big";
     if (const char* name = accidental_name(code)) {
         text += name;
     } else {

@@ -28,7 +28,7 @@ void after_graces(KorbState& st) {
         for (int kv = 1; kv <= n.nvmx[iv] && kv <= 2; ++kv) {
             int ivx = n.ivmx[iv][kv];
             int last = st.grid.nlast[ivx];
-            if (last < 1 || !kor::btest(n.nflag1[ivx][last], 31)) continue;
+            if (last < 1 || !has(n.nflag1[ivx][last], nflag1::grace_after_w)) continue;
             if (!opened) out.outline = "\\znotes";
             opened = true;
             for (int j = passed + 1; j < iv; ++j) out.appendout(staff_separator(st, j));

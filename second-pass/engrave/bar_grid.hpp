@@ -55,7 +55,7 @@ std::string_view notegroup_name(int index);
 
 // Builds the grid of bar ibar (1-based within the block) from the note records,
 // whose notes of the bar stand at the front of the tables; sets `nlast` from the
-// block's bar ends and writes each note's event index into bits 0-7 of nflag1.
+// block's bar ends and writes each note's event index into nflag1::event.
 // An xtuplet that ends off the grid prints "Should not BEEE here!" (plain stop).
 void build_bar_grid(KorbState& st, int ibar);
 

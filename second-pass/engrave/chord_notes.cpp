@@ -13,15 +13,15 @@
 namespace korb {
 namespace {
 
-int chord_main(int rec) { return kor::getbits(rec, 8, 0); }
-int chord_voice(int rec) { return kor::getbits(rec, 4, 8); }
-int chord_level(int rec) { return kor::getbits(rec, 7, 12); }
+int chord_main(int rec) { return get(rec, chordrec::main_note); }
+int chord_voice(int rec) { return get(rec, chordrec::voice); }
+int chord_level(int rec) { return get(rec, chordrec::level); }
 
 bool dotted(int dur) { return dur > 0 && (dur & (dur - 1)) != 0; }
 
 // "\z", "\r" or "\l", the head for the main note's value, and its dots.
 std::string chord_head(int rec, int dur, bool doubledot) {
-    std::string text = kor::btest(rec, 24) ? "\\r" : kor::btest(rec, 23) ? "\\l" : "\\z";
+    std::string text = has(rec, chordrec::right) ? "\\r" : has(rec, chordrec::left) ? "\\l" : "\\z";
     text += dur >= 64 ? "w" : dur >= 32 ? "h" : "q";
     if (dotted(dur)) text += doubledot ? "pp" : "p";
     return text;
@@ -31,25 +31,26 @@ std::string chord_head(int rec, int dur, bool doubledot) {
 void chord_dots(KorbState& st, int iv, int ivx, int k, int dur, int mid, int d) {
     NoteRecords& n = st.notes;
     int& shift = n.chordshift[k];
-    bool own = kor::btest(n.chordrec[k], 26);
+    bool own = has(n.chordrec[k], chordrec::dot_shifted);
     if (auto_dot_shift(st, iv, ivx, dur, chord_level(n.chordrec[k]), mid)) {
-        if (own) kor::setbits(shift, 7, 0, kor::getbits(shift, 7, 0) - 20);
+        if (own) set(shift, chordshift::dot_x, get(shift, chordshift::dot_x) - 20);
         else st.out.appendout(dot_shift_text(-2.0f, 0.0f, d));
     }
     if (!own) return;
-    float x = static_cast<float>(kor::getbits(shift, 7, 0) - 64) * 0.1f;
-    float y = static_cast<float>(kor::getbits(shift, 7, 7) - 64) * 0.1f;
+    float x = static_cast<float>(get(shift, chordshift::dot_x) - 64) * 0.1f;
+    float y = static_cast<float>(get(shift, chordshift::dot_y) - 64) * 0.1f;
     st.out.appendout(dot_shift_text(x, y, d));
 }
 
 std::string chord_accidental(KorbState& st, int k, int mid) {
     const NoteRecords& n = st.notes;
     int rec = n.chordrec[k];
-    int code = kor::getbits(rec, 2, 20) + (kor::btest(rec, 22) ? 4 : 0);
-    if (st.cmds.accsize != 1000000.0f) code += 8;
-    int x = kor::getbits(n.chordshift[k], 7, 20) - 64;
-    int vfield = kor::getbits(n.chordshift[k], 6, 14);
-    return accidental_text(x, vfield, kor::btest(rec, 23), code, chord_level(rec), mid, st.bar.octave);
+    int code = get(rec, chordrec::accidental);
+    if (has(rec, chordrec::doubled)) set(code, accword::doubled);
+    if (st.cmds.accsize != 1000000.0f) set(code, accword::big);
+    int x = get(n.chordshift[k], chordshift::acc_horizontal_shift) - 64;
+    int vfield = get(n.chordshift[k], chordshift::acc_vertical_shift);
+    return accidental_text(x, vfield, has(rec, chordrec::left), code, chord_level(rec), mid, st.bar.octave);
 }
 
 }  // namespace
@@ -80,18 +81,18 @@ void prepare_chord(KorbState& st, int ivx, int ip) {
 void write_chord_notes(KorbState& st, int iv, int ivx, int ip, int dur) {
     NoteRecords& n = st.notes;
     int mid = ncmid(st, iv, ivx, ip);
-    bool doubledot = kor::btest(n.nflag2[ivx][ip], 3);
+    bool doubledot = has(n.nflag2[ivx][ip], nflag2::double_dot);
     for (int k = st.bar.chordfirst; k >= 1 && k <= st.bar.chordlast; ++k) {
         int rec = n.chordrec[k];
         chord_dots(st, iv, ivx, k, dur, mid, doubledot ? 1 : 0);
         std::string orn = chord_note_ornaments(st, iv, ivx, ip, k, dur);
         if (!orn.empty()) st.out.appendout(orn);
         std::string text;
-        if (kor::btest(rec, 19)) text = chord_accidental(st, k, mid);
+        if (has(rec, chordrec::accidental_given)) text = chord_accidental(st, k, mid);
         text += chord_head(rec, dur, doubledot);
         text += note_pitch(chord_level(rec), mid, st.bar.octave);
-        if (kor::btest(rec, 25)) {
-            int ev = kor::getbits(n.nflag1[ivx][ip], 8, 0);
+        if (has(rec, chordrec::arpeggio)) {
+            int ev = get(n.nflag1[ivx][ip], nflag1::event);
             int t = ev >= 1 && ev <= st.grid.nevent ? st.grid.evtime[ev] : 0;
             write_arpeggio(st, t, iv, chord_level(rec), mid);
         }

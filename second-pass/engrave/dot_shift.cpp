@@ -32,9 +32,9 @@ bool auto_dot_shift(const KorbState& st, int iv, int ivx, int dur, int lev, int 
 
 void write_dot_shifts(KorbState& st, int iv, int ivx, int ip) {
     NoteRecords& n = st.notes;
-    bool rest = kor::btest(n.nflag3[ivx][ip], 0);
-    bool own = kor::btest(n.nflag3[ivx][ip], 19);
-    int d = kor::btest(n.nflag2[ivx][ip], 3) ? 1 : 0;
+    bool rest = has(n.nflag3[ivx][ip], nflag3::rest);
+    bool own = has(n.nflag3[ivx][ip], nflag3::dot_shifted);
+    int d = has(n.nflag2[ivx][ip], nflag2::double_dot) ? 1 : 0;
     int& next = st.bar.dotptr[ivx];
     if (own && (next + 1 > n.ndotshift[ivx] || next + 1 > maxdotshifts))
         kor::error_stop("More shifted dots than were read in this voice");

@@ -26,27 +26,27 @@ void write_dynamic(KorbState& st, int iv, int ivx, int ip) {
     int rec = 0;
     bool found = false;
     for (int k = 1; k <= nr.ndyn && k <= maxdyns && !found; ++k) {
-        if (kor::getbits(nr.dynrec[k], 4, 0) == ivx && kor::getbits(nr.dynrec[k], 8, 4) == note) {
+        if (get(nr.dynrec[k], dynrec::voice) == ivx && get(nr.dynrec[k], dynrec::note) == note) {
             rec = nr.dynrec[k];
             found = true;
         }
     }
     if (!found) kor::error_stop("problem finding idyndat");
-    std::string name = dynamic_name(kor::getbits(rec, 4, 12));
+    std::string name = dynamic_name(get(rec, dynrec::code));
     if (name.empty()) kor::error_stop("Unknown dynamic mark");
 
     int ncm = ncmid(st, iv, ivx, ip);
-    bool chord = kor::btest(nr.nflag1[ivx][ip], 10);
+    bool chord = has(nr.nflag1[ivx][ip], nflag1::has_chord_notes);
     int lowest = chord ? st.bar.chordlow : mark_level(st, ivx, ip, ncm);
     bool high = st.bar.inbeam[ivx] || stem_direction(st, iv, ivx, ip) == 'u';
     int base = lowest - (high ? 1 : 7);
     int level = std::min(base, ncm - 4) - 5;
-    if (kor::btest(rec, 16)) level += kor::getbits(rec, 6, 17) - 32;
+    if (has(rec, dynrec::vertical_given)) level += get(rec, dynrec::vertical_shift) - 32;
 
     OutputText& out = st.out;
-    bool shifted = kor::btest(rec, 23);
+    bool shifted = has(rec, dynrec::horizontal_given);
     if (shifted) {
-        float h = static_cast<float>(kor::getbits(rec, 7, 24) - 64) * 0.1f;
+        float h = static_cast<float>(get(rec, dynrec::horizontal_shift) - 64) * 0.1f;
         out.appendout("\\roffset{" + dot_value(h) + "}{");
     }
     std::string p = notefq(level, ncm, st.bar.octave);

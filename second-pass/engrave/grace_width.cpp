@@ -61,7 +61,9 @@ void after_grace_fit(KorbState& st, int ivx, int ip, int k, int s) {
     sp.gracedeficits[ivx] = needed;
     sp.gracenats[ivx] = a;
     int& flags = st.notes.nflag1[ivx][ip];
-    if (kor::btest(flags, 31)) flags = kor::ibset(kor::ibclr(flags, 31), 29);
+    if (!has(flags, nflag1::grace_after_w)) return;
+    clear(flags, nflag1::grace_after_w);
+    set(flags, nflag1::grace_after_a);
 }
 
 void keep_grace_deficits(KorbState& st) {
@@ -70,7 +72,7 @@ void keep_grace_deficits(KorbState& st) {
     for (int ivx = 1; ivx <= maxvoices; ++ivx) {
         const int last = st.grid.nlast[ivx];
         if (last < 1 || last > maxnotes) continue;
-        if (!kor::btest(n.nflag1[ivx][last], 29) && !kor::btest(n.nflag1[ivx][last], 31)) continue;
+        if (!has(n.nflag1[ivx][last], nflag1::grace_after_a) && !has(n.nflag1[ivx][last], nflag1::grace_after_w)) continue;
         if (sp.gracedeficits[ivx] <= 0.0f) continue;
         sp.trailflag = true;
         if (sp.gracedeficits[ivx] > sp.gracedeficit) {

@@ -67,7 +67,7 @@ private:
     // A whole-bar rest is centred, unless it stands in the pickup bar.
     bool pickup_bar() const { return st_.score.firstblock && ibar_ == 1 && st_.score.pickuplen != 0; }
     bool fills_bar(int ivx, int ip) const {
-        return kor::btest(f3(ivx, ip), 0) && n_.notedur[ivx][ip] == st_.score.lenbar && !pickup_bar();
+        return has(f3(ivx, ip), nflag3::rest) && n_.notedur[ivx][ip] == st_.score.lenbar && !pickup_bar();
     }
 
     void start_bar() {
@@ -103,7 +103,7 @@ private:
     }
 
     void segno_line(int s) {
-        if (first_ivx(s) != 1 || !kor::btest(n_.ornword[1][first_ip(s)], 4)) return;
+        if (first_ivx(s) != 1 || !has(n_.ornword[1][first_ip(s)], ornword::segno)) return;
         std::string h = braced_number(n_.segnoht);
         std::string text = "\\znotes\\segnoo" + h + "9";
         for (int iv = 2; iv <= st_.score.nv; ++iv) text += "&\\segnoo" + h + "9";
@@ -112,10 +112,10 @@ private:
 
     void clef_lines(int s) {
         b_.clefgroup = false;
-        if (!kor::btest(f2(first_ivx(s), first_ip(s)), 15)) return;
+        if (!has(f2(first_ivx(s), first_ip(s)), nflag2::clef_time_mark)) return;
         for (int k = g_.segfirst[s]; k <= g_.seglast[s]; ++k) {
             int ivx = g_.evvoice[k], ip = g_.evnote[k];
-            if (kor::btest(f2(ivx, ip), 11)) wsclef(st_, staff_of_voice(st_, ivx), kor::getbits(f2(ivx, ip), 3, 12));
+            if (has(f2(ivx, ip), nflag2::clef_change)) wsclef(st_, staff_of_voice(st_, ivx), get(f2(ivx, ip), nflag2::clef_code));
         }
         out_.line("\\kornewclefs");
         b_.clefgroup = true;
@@ -125,7 +125,7 @@ private:
     void midbar_lines(int s) {
         int ip = first_ip(s);
         int w2 = f2(1, ip);
-        bool l = kor::btest(w2, 5), r = kor::btest(w2, 6), d = kor::btest(w2, 8), fin = kor::btest(w2, 26);
+        bool l = has(w2, nflag2::left_repeat), r = has(w2, nflag2::right_repeat), d = has(w2, nflag2::double_bar), fin = has(w2, nflag2::final_bar);
         ScoreState& sc = st_.score;
         if (l || r || d || fin) {
             out_.line("\\advance\\barno-1%");
@@ -142,7 +142,7 @@ private:
             }
             sc.sysnatural -= sc.afterruleskip;
         }
-        if (kor::btest(f1(1, ip), 28)) {
+        if (has(f1(1, ip), nflag1::key_change)) {
             int key = st_.cmds.newkey;
             out_.line("\\generalsignature{" + std::string(key < 0 ? "-" : "") + kor::iw(key < 0 ? -key : key, 1) + "}%");
             out_.line("\\zchangecontext\\addspace{-.5\\afterruleskip}%");
@@ -201,21 +201,21 @@ private:
             out_.appendout("\\sk");
             vtime += g_.segstep[s];
         }
-        if (kor::btest(f3(ivx, ip), 15) || kor::btest(f3(ivx, ip), 16)) write_user_shift(st_, ivx, true);
+        if (has(f3(ivx, ip), nflag3::user_shift_once) || has(f3(ivx, ip), nflag3::user_shift_starts)) write_user_shift(st_, ivx, true);
         asks(s, ivx, vtime);
         asx(ivx, ip);
         figures_at(st_, ivx, vtime);
         clef_at_note(iv, ivx, ip);
         literal_tex(ivx, ip);
-        if (kor::btest(n_.ornword[ivx][ip], 27)) write_arpeggio(st_, g_.evtime[k], iv, n_.pitchlev[ivx][ip], mid);
+        if (has(n_.ornword[ivx][ip], ornword::arpeggio)) write_arpeggio(st_, g_.evtime[k], iv, n_.pitchlev[ivx][ip], mid);
         bool started = beam_start(iv, ivx, ip);
-        if (kor::btest(f1(ivx, ip), 10)) prepare_chord(st_, ivx, ip);
+        if (has(f1(ivx, ip), nflag1::has_chord_notes)) prepare_chord(st_, ivx, ip);
         st_.slurs.upslurlevel = 0;
-        if (kor::btest(f2(ivx, ip), 0)) write_slurs(st_, slur_note(iv, ivx, ip, mid));
+        if (has(f2(ivx, ip), nflag2::slur_or_tie)) write_slurs(st_, slur_note(iv, ivx, ip, mid));
         graces_before_note(st_, ivx, ip, mid, stem_up(iv, ivx, ip));
-        if (kor::btest(n_.ornword[ivx][ip], 24)) slur_to_grace(iv, ivx, ip, mid);
-        if (kor::btest(f3(ivx, ip), 26)) write_dynamic(st_, iv, ivx, ip);
-        if (kor::btest(f1(ivx, ip), 10)) write_chord_notes(st_, iv, ivx, ip, chord_duration(ivx, ip));
+        if (has(n_.ornword[ivx][ip], ornword::grace_slur)) slur_to_grace(iv, ivx, ip, mid);
+        if (has(f3(ivx, ip), nflag3::dynamic)) write_dynamic(st_, iv, ivx, ip);
+        if (has(f1(ivx, ip), nflag1::has_chord_notes)) write_chord_notes(st_, iv, ivx, ip, chord_duration(ivx, ip));
         ornaments(ivx, ip);
         accidental(ivx, ip, mid);
         write_dot_shifts(st_, iv, ivx, ip);
@@ -223,8 +223,8 @@ private:
             vtime += st_.score.lenbar;
             return;
         }
-        if (kor::btest(f3(ivx, ip), 15) || kor::btest(f3(ivx, ip), 17)) write_user_shift(st_, ivx, false);
-        if (ip == g_.nlast[ivx] && (kor::btest(f1(ivx, ip), 29) || kor::btest(f1(ivx, ip), 31)))
+        if (has(f3(ivx, ip), nflag3::user_shift_once) || has(f3(ivx, ip), nflag3::user_shift_ends)) write_user_shift(st_, ivx, false);
+        if (ip == g_.nlast[ivx] && has_any(f1(ivx, ip), nflag1::grace_after))
             after_grace_fit(st_, ivx, ip, k, s);
         grace_after_note(st_, ivx, ip, mid);
         // The notes of an xtuplet that opens the segment all stand at its start.
@@ -295,15 +295,15 @@ private:
     }
 
     void clef_at_note(int iv, int ivx, int ip) {
-        if (!b_.clefgroup || !kor::btest(f2(ivx, ip), 11)) return;
+        if (!b_.clefgroup || !has(f2(ivx, ip), nflag2::clef_change)) return;
         float off = b_.clefoffset[iv];
         if (off > 0.0f) out_.appendout("\\off{-" + clef_offset_points(off) + "pt}");
-        out_.appendout(clef_macro(kor::getbits(f2(ivx, ip), 3, 12)));
+        out_.appendout(clef_macro(get(f2(ivx, ip), nflag2::clef_code)));
         if (off > 0.0f) out_.appendout("\\off{" + clef_offset_points(off) + "pt}");
     }
 
     void literal_tex(int ivx, int ip) {
-        if (!kor::btest(f2(ivx, ip), 16)) return;
+        if (!has(f2(ivx, ip), nflag2::literal_tex)) return;
         int note = ip + g_.noteoffset[ivx];
         int found = 0;
         for (int j = 1; j <= n_.nlit && found == 0; ++j)
@@ -322,7 +322,7 @@ private:
 
     // Wraps a note-level text in the chord main note's left or right shift.
     void append_shifted(int ivx, int ip, const std::string& text) {
-        bool left = kor::btest(f1(ivx, ip), 8), right = kor::btest(f1(ivx, ip), 9);
+        bool left = has(f1(ivx, ip), nflag1::chord_main_left), right = has(f1(ivx, ip), nflag1::chord_main_right);
         if (left) out_.appendout("\\loff{");
         else if (right) out_.appendout("\\roff{");
         if (!text.empty()) out_.appendout(text);
@@ -335,7 +335,7 @@ private:
         BeamTables& bt = st_.beams;
         int cb = b_.curbeam[ivx];
         if (bt.nbeams[ivx] < cb || bt.beamfirst[ivx][cb] != ip) return false;
-        if (!kor::btest(f3(ivx, ip), 24)) {
+        if (!has(f3(ivx, ip), nflag3::joined_beam_start)) {
             out_.itemtext = write_beam_start(st_, iv, ivx, cb);
             append_shifted(ivx, ip, out_.itemtext);
         }
@@ -359,14 +359,14 @@ private:
         char dir = stem_up(iv, ivx, ip) ? 'd' : 'u';
         out_.appendout("\\islur" + std::string(1, dir) + kor::iw(num, 1) +
                        notefq(n_.pitchlev[ivx][ip], mid, b_.octave));
-        kor::setbits(n_.nflag1[ivx][ip], 4, 23, num);
-        if (kor::btest(f1(ivx, ip), 31)) sl.slurmask = kor::ibset(sl.slurmask, num);
+        set(n_.nflag1[ivx][ip], nflag1::grace_slur_number, num);
+        if (has(f1(ivx, ip), nflag1::grace_after_w)) set(sl.slurmask, slur_number_in_use(num));
     }
 
     // A fermata on a centred whole-bar rest goes with the rest at the bar line.
     void ornaments(int ivx, int ip) {
         int w = n_.ornword[ivx][ip];
-        bool fermata = kor::btest(w, 10) || kor::btest(w, 14);
+        bool fermata = has(w, ornword::fermata) || has(w, ornword::fermata_below);
         if (fermata && fills_bar(ivx, ip)) {
             b_.fermrest[ivx] = true;
             return;
@@ -376,10 +376,10 @@ private:
 
     void accidental(int ivx, int ip, int mid) {
         int acc = n_.accword[ivx][ip];
-        if (kor::getbits(acc, 2, 0) == 0) return;
-        int x = kor::getbits(acc, 7, 10) - 64;
-        std::string text = accidental_text(x, kor::getbits(acc, 6, 4), kor::btest(f1(ivx, ip), 8),
-                                           kor::getbits(acc, 4, 0), n_.pitchlev[ivx][ip], mid, b_.octave);
+        if (get(acc, accword::accidental) == 0) return;
+        int x = get(acc, accword::horizontal_shift) - 64;
+        std::string text = accidental_text(x, get(acc, accword::vertical_shift), has(f1(ivx, ip), nflag1::chord_main_left),
+                                           get(acc, accword::code), n_.pitchlev[ivx][ip], mid, b_.octave);
         out_.appendout(text);
     }
 
@@ -400,7 +400,7 @@ private:
             b_.inbeam[ivx] = false;
         } else if (b_.inbeam[ivx]) {
             out_.itemtext = write_beam_middle(st_, iv, ivx, cb, ip);
-        } else if (fills_bar(ivx, ip) && !kor::btest(f3(ivx, ip), 25) && !kor::btest(f2(ivx, ip), 29)) {
+        } else if (fills_bar(ivx, ip) && !has(f3(ivx, ip), nflag3::letter_o) && !has(f2(ivx, ip), nflag2::blank_rest)) {
             write_single_note(st_, iv, ivx, ip);
             b_.restbuf[ivx] = out_.itemtext;
             b_.centred[ivx] = true;

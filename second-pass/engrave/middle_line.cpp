@@ -13,7 +13,7 @@ int ncmid_at(const KorbState& st, int iv, int blocktime) {
 }
 
 int ncmid(const KorbState& st, int iv, int ivx, int ip) {
-    int ev = kor::getbits(st.notes.nflag1[ivx][ip], 8, 0);
+    int ev = get(st.notes.nflag1[ivx][ip], nflag1::event);
     int t = (ev >= 1 && ev <= st.grid.nevent) ? st.grid.evtime[ev] : 0;
     return ncmid_at(st, iv, st.grid.barstart + t);
 }

@@ -14,9 +14,16 @@
 namespace korb {
 namespace {
 
-constexpr int staccato = 11;
-constexpr int tenuto = 12;
-constexpr int fermata_below = 14;
+// The ornament indices the writer treats apart (bits of ornword).
+constexpr int open_paren = ornword::open_paren.pos;
+constexpr int segno = ornword::segno.pos;
+constexpr int trill = ornword::trill.pos;
+constexpr int staccato = ornword::staccato.pos;
+constexpr int tenuto = ornword::tenuto.pos;
+constexpr int close_paren = ornword::close_paren.pos;
+constexpr int fermata_below = ornword::fermata_below.pos;
+constexpr int trill_plain = ornword::trill_plain.pos;
+constexpr int sforzando = ornword::sforzando.pos;
 
 // The ornament of bit k: its macro name (empty for none) and the level
 // adjustment that sets the sign's own reference point.
@@ -51,10 +58,10 @@ Sign sign_of(int k, int dur, char ornside) {
 
 char turned(char side) { return side == 'u' ? 'l' : 'u'; }
 
-// The highest of bits 0-21 that is set, -1 when none is.
+// The highest ornament index among the marks that is set, -1 when none is.
 int highest_bit(int word) {
-    for (int k = 21; k >= 0; --k)
-        if (kor::btest(word, k)) return k;
+    for (int k = ornword::marks.width - 1; k >= 0; --k)
+        if (has(word, ornword::ornament(k))) return k;
     return -1;
 }
 
@@ -70,8 +77,8 @@ public:
     std::string run(int& word) {
         std::string text;
         for (int k = highest_bit(word); k >= 0; k = highest_bit(word)) {
-            if (k != 4) text += one(word, k);
-            word = kor::ibclr(word, k);
+            if (k != segno) text += one(word, k);
+            clear(word, ornword::ornament(k));
         }
         return text;
     }
@@ -81,23 +88,23 @@ private:
         int level = level_for(word, k);
         Sign sign = sign_of(k, n_.dur, ornside_);
         int adjust = sign.adjust;
-        if (kor::btest(word, 25)) {
+        if (has(word, ornword::shifted)) {
             int shift = shifted(k);
-            if (k == 19 && shift < -7) {
+            if (k == sforzando && shift < -7) {
                 sign.name = "\\lsf";
                 shift += 6;
             }
             adjust += shift;
-        } else if (n_.slurabove > 0 && k != 0 && k != 4 && k != staccato && k != tenuto && k != 13 &&
-                   k != fermata_below) {
+        } else if (n_.slurabove > 0 && k != open_paren && k != segno && k != staccato && k != tenuto &&
+                   k != close_paren && k != fermata_below) {
             // Keep the sign clear of a slur over the note.
             int d = n_.slurabove - level;
             if (d >= -3) adjust += d + 3;
         }
-        bool trill = k == 7 || k == 15;
-        if (!trill && sign.name.empty()) return {};
+        bool trilled = k == trill || k == trill_plain;
+        if (!trilled && sign.name.empty()) return {};
         std::string p = note_pitch(level + adjust, n_.ncm, st_.bar.octave);
-        if (trill) return dotrill(st_, n_.ivx, n_.note, k, p);
+        if (trilled) return dotrill(st_, n_.ivx, n_.note, k, p);
         return sign.name + p;
     }
 
@@ -105,10 +112,10 @@ private:
         const int L = n_.level;
         const int ncm = n_.ncm;
         const float Lf = static_cast<float>(L);
-        if (kor::btest(word, 22)) return beam_level(k);
+        if (has(word, ornword::level_from_beam)) return beam_level(k);
         if (k == fermata_below)
             return ornside_ == 'l' ? std::min(L, ncm - 3) : static_cast<int>(std::min(Lf - s_, ncm - 3.0f));
-        if (k == 0 || k == 13) return L;
+        if (k == open_paren || k == close_paren) return L;
         const int top = st_.bar.chordhigh, bot = st_.bar.chordlow;
         if (k == staccato || k == tenuto) {
             if (!n_.chord) return L;
@@ -154,9 +161,10 @@ private:
     int shifted(int k) const {
         const NoteRecords& nr = st_.notes;
         int lev = n_.rest ? n_.restcode : n_.level;
-        int key = n_.note + n_.ivx * (1 << 8) + lev * (1 << 12) + k * (1 << 19);
+        int key = placed(ornshiftrec::note, n_.note) + placed(ornshiftrec::voice, n_.ivx) +
+                  placed(ornshiftrec::level, lev) + placed(ornshiftrec::ornament, k);
         for (int j = 1; j <= nr.nornshift && j <= maxornshifts; ++j)
-            if (kor::getbits(nr.ornshiftrec[j], 25, 0) == key) return kor::getbits(nr.ornshiftrec[j], 7, 25) - 32;
+            if (get(nr.ornshiftrec[j], ornshiftrec::key) == key) return get(nr.ornshiftrec[j], ornshiftrec::vertical_shift) - 32;
         return 0;
     }
 
@@ -170,21 +178,21 @@ private:
 
 bool dotted(int dur) { return dur > 0 && (dur & (dur - 1)) != 0; }
 
-// Bits the writer writes: 0-3 and 5-21 (the segno, bit 4, stands on its own line).
-constexpr int written_bits = 0x3FFFFF & ~(1 << 4);
+// The marks the writer writes: all but the segno, which stands on its own line.
+constexpr kor::Flags written_bits = kor::Flags(ornword::marks) - ornword::segno;
 
 }  // namespace
 
 int mark_level(const KorbState& st, int ivx, int ip, int ncm) {
     const NoteRecords& nr = st.notes;
     int lev = nr.pitchlev[ivx][ip];
-    if (!kor::btest(nr.nflag3[ivx][ip], 0)) return lev;
+    if (!has(nr.nflag3[ivx][ip], nflag3::rest)) return lev;
     // A rest's position code is 0, 2, -4 or 100 + n: n internotes off the middle line.
     return ncm + (lev + 20) % 100 - 20;
 }
 
-std::string ornament_text(KorbState& st, int& ornword, const OrnamentNote& n) {
-    return OrnamentWriter(st, n).run(ornword);
+std::string ornament_text(KorbState& st, int& word, const OrnamentNote& n) {
+    return OrnamentWriter(st, n).run(word);
 }
 
 std::string dotrill(const KorbState& st, int ivx, int note, int bit, const std::string& p) {
@@ -196,7 +204,7 @@ std::string dotrill(const KorbState& st, int ivx, int note, int bit, const std::
     float len = nr.trilllen[found];
     if (len < 0.01f) return "\\zcharnote" + p + "{\\it tr}";
     int w = len < 0.95f ? 2 : len < 9.95f ? 3 : 4;
-    return std::string(bit == 7 ? "\\Trille" : "\\trille") + p + "{" + kor::fw(len, w, 1) + "}";
+    return std::string(bit == trill ? "\\Trille" : "\\trille") + p + "{" + kor::fw(len, w, 1) + "}";
 }
 
 void write_note_ornaments(KorbState& st, int iv, int ivx, int ip) {
@@ -204,37 +212,37 @@ void write_note_ornaments(KorbState& st, int iv, int ivx, int ip) {
     int& word = nr.ornword[ivx][ip];
     int slurabove = st.slurs.upslurlevel;
     st.slurs.upslurlevel = 0;
-    if ((word & written_bits) == 0) return;
+    if (!has_any(word, written_bits)) return;
     int dur = nr.notedur[ivx][ip];
-    // On a dotted note bit 13 asks for the "m" dot, which the note writer reads.
-    bool mdot = dotted(dur) && kor::btest(word, 13);
-    if (mdot && (word & written_bits & ~(1 << 13)) == 0) return;
-    if (mdot) word = kor::ibclr(word, 13);
+    // On a dotted note ornword::close_paren asks for the "m" dot, which the note writer reads.
+    bool mdot = dotted(dur) && has(word, ornword::close_paren);
+    if (mdot && !has_any(word, written_bits - ornword::close_paren)) return;
+    if (mdot) clear(word, ornword::close_paren);
     OrnamentNote n;
     n.ivx = ivx;
     n.note = ip + st.grid.noteoffset[ivx];
     n.ncm = ncmid(st, iv, ivx, ip);
     n.level = mark_level(st, ivx, ip, n.ncm);
-    n.rest = kor::btest(nr.nflag3[ivx][ip], 0);
+    n.rest = has(nr.nflag3[ivx][ip], nflag3::rest);
     n.restcode = nr.pitchlev[ivx][ip];
     n.dur = dur;
     n.inbeam = st.bar.inbeam[ivx];
     if (n.inbeam) n.beamdir = st.beams.beamdir[ivx][st.bar.curbeam[ivx]];
     else n.stem = stem_direction(st, iv, ivx, ip);
-    n.chord = kor::btest(nr.nflag1[ivx][ip], 10);
+    n.chord = has(nr.nflag1[ivx][ip], nflag1::has_chord_notes);
     n.slurabove = slurabove;
     std::string text = ornament_text(st, word, n);
-    if (mdot) word = kor::ibset(word, 13);
+    if (mdot) set(word, ornword::close_paren);
     st.out.appendout(text);
 }
 
 std::string chord_note_ornaments(KorbState& st, int iv, int ivx, int ip, int k, int dur) {
     NoteRecords& nr = st.notes;
-    if (k < 1 || k > nr.nchord || k > maxchords || (nr.chordorn[k] & written_bits) == 0) return {};
+    if (k < 1 || k > nr.nchord || k > maxchords || !has_any(nr.chordorn[k], written_bits)) return {};
     OrnamentNote n;
     n.ivx = ivx;
     n.note = ip + st.grid.noteoffset[ivx];
-    n.level = kor::getbits(nr.chordrec[k], 7, 12);
+    n.level = get(nr.chordrec[k], chordrec::level);
     n.dur = dur;
     n.ncm = ncmid(st, iv, ivx, ip);
     n.inbeam = st.bar.inbeam[ivx];

@@ -29,17 +29,17 @@ struct OrnamentNote {
 // ncm moved by the rest's position code).
 int mark_level(const KorbState& st, int ivx, int ip, int ncm);
 
-// All ornaments of ornword (bits 0-21), highest bit first; clears each bit it
+// All ornaments of the ornament word (ornword::marks), highest index first; clears each bit it
 // writes and returns the text. The octave state is st.bar.octave.
-std::string ornament_text(KorbState& st, int& ornword, const OrnamentNote& n);
+std::string ornament_text(KorbState& st, int& word, const OrnamentNote& n);
 
-// `dotrill`: the text of trill bit 7 ("\Trille") or 15 ("\trille") on note
+// `dotrill`: the text of trill bit ornword::trill ("\Trille") or trill_plain ("\trille") on note
 // `note` of voice ivx at the pitch text p. No trill record for the note prints
 // "Problem in dotrill.  Call Dr. Vell" (plain stop).
 std::string dotrill(const KorbState& st, int ivx, int note, int bit, const std::string& p);
 
 // The ornaments of main note ip (within the bar) of voice ivx on staff iv,
-// appended to the output line. A dotted note keeps its bit 13 (the "m" dot)
+// appended to the output line. A dotted note keeps its ornword::close_paren (the "m" dot)
 // for the note writer. Uses and then clears the slur writer's up-slur level.
 void write_note_ornaments(KorbState& st, int iv, int ivx, int ip);
 

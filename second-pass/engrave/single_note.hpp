@@ -9,14 +9,14 @@ struct KorbState;
 
 // The macro of a non-beamed note of duration dur with stem letter stem ('u'
 // or 'l') and pitch text pitch (blank prefix already applied). dotm: the dot
-// is written as "m" (bit 13 of ornword); doubledot: bit 3 of nflag2. Sets
+// is written as "m" (ornword::close_paren); doubledot: nflag2::double_dot. Sets
 // dottedshort for a dotted sixteenth or thirty-second.
 std::string note_macro(int dur, char stem, const std::string& pitch, bool dotm, bool doubledot,
                        bool& dottedshort);
 
 // The sign of a rest of duration dur with rest position code poscode.
-// wholebar: written as a whole-bar rest (bit 19 of nflag2); blind: option
-// "b" (bit 29 of nflag2), a column without a sign.
+// wholebar: written as a whole-bar rest (nflag2::whole_bar_rest); blind: option
+// "b" (nflag2::blank_rest), a column without a sign.
 std::string rest_macro(int dur, int poscode, bool wholebar, bool blind);
 
 // Non-beamed note or rest ip of voice ivx on staff iv, into st.out.itemtext;

@@ -119,9 +119,9 @@ void clef_change(KorbState& st) {
         code = (at != nullptr && c != '\0') ? static_cast<int>(at - "tsmanrb") : 0;
     }
     int word = 0;
-    setbit(word, 11);
-    kor::setbits(word, 3, 12, code);
-    if (iv == 1) setbit(word, 15);
+    set(word, nflag2::clef_change);
+    set(word, nflag2::clef_code, code);
+    if (iv == 1) set(word, nflag2::clef_time_mark);
     int when = nr.voicetime[nr.rd.ivx];
     // the first note of the system, in staff order, that starts at the change
     bool found = false;
@@ -129,7 +129,7 @@ void clef_change(KorbState& st) {
         int last = staff == iv ? nr.nn[staff] + 1 : nr.nn[staff];
         for (int j = 1; j <= last && !found; ++j) {
             if (start_time(nr, staff, j) == when) {
-                setbit(nr.nflag2[staff][j], 15);
+                set(nr.nflag2[staff][j], nflag2::clef_time_mark);
                 found = true;
             }
         }
@@ -151,12 +151,14 @@ void repeat_bar(KorbState& st) {
     int& word = next_flag2(nr, 1);
     for (;;) {
         char c = next_char(st);
-        int bit = c == 'l' ? 5 : c == 'r' ? 6 : c == 'd' ? 8 : c == 'D' ? 26 : c == 'b' ? 25 : -1;
-        if (bit < 0) {
+        const kor::Bit* flag = c == 'l' ? &nflag2::left_repeat : c == 'r' ? &nflag2::right_repeat
+                             : c == 'd' ? &nflag2::double_bar : c == 'D' ? &nflag2::final_bar
+                             : c == 'b' ? &nflag2::end_bar_b : nullptr;
+        if (flag == nullptr) {
             if (c != ' ') nr.rd.icol -= 1;
             return;
         }
-        setbit(word, bit);
+        set(word, *flag);
         if (c != 'l') {
             st.cmds.endbarletter = c;
             st.cmds.endbarcheck = true;
@@ -170,13 +172,13 @@ void volta(KorbState& st) {
     std::size_t used = 0;
     for (char c = next_char(st); c != ' '; c = next_char(st)) {
         if (c == 'x') {
-            setbit(word, 9);
+            set(word, nflag2::volta_end);
         } else if (c == 'b') {
-            setbit(word, 9);
-            setbit(word, 10);
+            set(word, nflag2::volta_end);
+            set(word, nflag2::volta_end_boxed);
         } else if (used == 0) {
             check_room(nr.nvolta + 1, maxvoltas, "voltas");
-            setbit(word, 7);
+            set(word, nflag2::volta_start);
             nr.voltatext[++nr.nvolta] = std::string(1, c) + std::string(9, ' ');
             used = 1;
         } else if (used < 10) {
@@ -271,7 +273,7 @@ void key_or_transpose(KorbState& st) {
         cmd.keyoffset = sc.curkey - sc.keysig;
         return;
     }
-    setbit(nr.nflag1[1][first_voice_note_here(nr, 1, nr.rd.ivx)], 28);
+    set(nr.nflag1[1][first_voice_note_here(nr, 1, nr.rd.ivx)], nflag1::key_change);
     cmd.oldkey = cmd.keychanged ? cmd.newkey : sc.curkey;
     cmd.newkey = m + cmd.keyoffset;
     cmd.keychanged = true;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/bits.hpp"
+
 namespace korb {
 
 // Capacities: a block that needs more stops the run with a clear message.
@@ -39,6 +41,167 @@ using NoteTable = std::array<Row<maxnotes + 1>, maxvoices + 1>;
 // The ornament letters; the index of an ornament is its position here (s = 1 ... ^ = 20).
 inline constexpr char ornament_letters[] = "stmgx+Tupf._)e:XXX>^";
 
+// ---- The packed words, one name for each flag and field -----------------------
+// Only these names read or write the words (kor::has, kor::get, kor::set).
+using kor::Bit;
+using kor::Field;
+using kor::Flags;
+
+// Note flags, word 1.
+namespace nflag1 {
+inline constexpr Field event{0, 8};              // the note's event in the bar's time grid (engraving)
+inline constexpr Bit chord_main_left{8};         // "e" on the main note of a chord
+inline constexpr Bit chord_main_right{9};        // "r" on the main note of a chord
+inline constexpr Bit has_chord_notes{10};
+inline constexpr Field beam_height{11, 6};       // first number after "[" + 30: beam height change
+inline constexpr Field beam_slope{17, 6};        // second number after "[" + 30: beam slope change
+inline constexpr Field grace_slur_number{23, 4}; // TeX slur number of the slur to a grace group after it
+inline constexpr Bit key_change{28};             // "K": a key change stands before this note
+inline constexpr Bit grace_after_a{29};          // a grace group of kind "A" follows this note
+inline constexpr Bit under_forced_beam{30};      // read while a forced beam was open
+inline constexpr Bit grace_after_w{31};          // a grace group of kind "W" follows this note
+inline constexpr Flags grace_after = Flags(grace_after_a) | grace_after_w;  // a grace group of either kind follows
+}  // namespace nflag1
+
+// Note flags, word 2; also the bar-line flags of a bar (ScoreState::barflags).
+namespace nflag2 {
+inline constexpr Bit slur_or_tie{0};             // a slur or tie symbol refers to this note
+inline constexpr Bit tie{1};                     // that symbol is a tie
+inline constexpr Bit horizontal_beam{2};         // "[h"
+inline constexpr Bit double_dot{3};
+inline constexpr Bit grace_before{4};            // a grace group belongs to this note
+inline constexpr Bit left_repeat{5};             // "Rl" before this note
+inline constexpr Bit right_repeat{6};            // "Rr"
+inline constexpr Bit volta_start{7};             // "V" with a text
+inline constexpr Bit double_bar{8};              // "Rd"
+inline constexpr Bit volta_end{9};               // "V" with "x" or "b": the open volta ends
+inline constexpr Bit volta_end_boxed{10};        // "V" with "b"
+inline constexpr Bit clef_change{11};            // "C" before this note
+inline constexpr Field clef_code{12, 3};         // its clef code 0-6
+inline constexpr Bit clef_time_mark{15};         // a clef change happens at the start of this note
+inline constexpr Bit literal_tex{16};            // a literal TeX string is attached
+inline constexpr Bit stem_up{17};                // "u"
+inline constexpr Bit unbeamed{18};               // "a": kept out of automatic beams
+inline constexpr Bit whole_bar_rest{19};         // "p" on a rest
+inline constexpr Bit beam_restart{20};           // "][": a forced beam ends here and a new one starts
+inline constexpr Bit beam_multiplicity_given{21};  // "[m"
+inline constexpr Field beam_multiplicity{22, 3}; // the digit after "m"
+inline constexpr Bit end_bar_b{25};              // "Rb"
+inline constexpr Bit final_bar{26};              // "RD": the final double bar
+inline constexpr Field beam_extra_lines{27, 2};  // third number after "[": beam lines added at the start
+inline constexpr Bit blank_rest{29};             // "b" on a rest: a skip, no sign
+inline constexpr Bit stem_given{30};             // "u" or "l"
+inline constexpr Bit xtuplet_number_hidden{31};  // "n" after the xtuplet count, then a blank
+}  // namespace nflag2
+
+// Note flags, word 3.
+namespace nflag3 {
+inline constexpr Bit rest{0};
+inline constexpr Bit xtuplet_level_shift_given{1};
+inline constexpr Field xtuplet_level_shift{2, 5};  // xtuplet number moved by whole levels, + 16
+inline constexpr Bit xtuplet_x_shift_given{7};
+inline constexpr Field xtuplet_x_shift{9, 5};      // moved sideways by tenths of a notehead, + 16
+inline constexpr Bit xtuplet_flipped{14};          // xtuplet option "f"
+inline constexpr Bit user_shift_once{15};          // "XS" with a number before this note
+inline constexpr Bit user_shift_starts{16};        // "X:" with a number before it, or a new beat value
+inline constexpr Bit user_shift_ends{17};          // the user shift ends after this note
+inline constexpr Bit user_space_after{18};         // a space given before the bar marker goes after it
+inline constexpr Bit dot_shifted{19};
+inline constexpr Bit chord_has_right{20};          // some note of this chord carries "r"
+inline constexpr Bit note_user_space{21};          // "X" inside an xtuplet belongs to this note
+inline constexpr Bit joined_beam_end{23};          // "]j" on the beam's closing note
+inline constexpr Bit joined_beam_start{24};        // "[j" on the beam's opening note
+inline constexpr Bit letter_o{25};                 // "o" inside the note symbol
+inline constexpr Bit dynamic{26};                  // a dynamic mark belongs to this note
+inline constexpr Bit chord_has_left{27};           // some note of this chord carries "e"
+}  // namespace nflag3
+
+// The accidental of a note and its shifts. Bits 0-3 are also the code the
+// accidental writer takes (1 f, 2 s, 3 n, +4 doubled, +8 big).
+namespace accword {
+inline constexpr Field accidental{0, 2};           // 1 f, 2 s, 3 n, 0 none
+inline constexpr Bit doubled{2};
+inline constexpr Bit big{3};                        // set by the engraving: written big
+inline constexpr Field code{0, 4};                  // accidental, doubled and big together
+inline constexpr Field vertical_shift{4, 6};        // levels + 32, 0 none
+inline constexpr Field horizontal_shift{10, 7};     // twentieths of a notehead: int((x + 3.22) * 20)
+}  // namespace accword
+
+// The ornaments of a note (or of a chord note, chordorn): bit k is ornament index k,
+// position k of ornament_letters with "(" at 0.
+namespace ornword {
+constexpr Bit ornament(int index) { return Bit{index}; }
+inline constexpr Bit open_paren{0};                // "("
+inline constexpr Bit segno{4};                     // "g"
+inline constexpr Bit trill{7};                     // "T"
+inline constexpr Bit fermata{10};                  // "f"
+inline constexpr Bit staccato{11};                 // "."
+inline constexpr Bit tenuto{12};                   // "_"
+inline constexpr Bit close_paren{13};              // ")"; also set by the engraving for a dotted note
+inline constexpr Bit fermata_below{14};            // "fd"
+inline constexpr Bit trill_plain{15};              // "Tt": the trill without "tr"
+inline constexpr Bit editorial_sharp{16};          // "es"
+inline constexpr Bit editorial_flat{17};           // "ef"
+inline constexpr Bit editorial_natural{18};        // "en"
+inline constexpr Bit sforzando{19};                // ">"
+inline constexpr Field indexed{0, 21};             // one bit per ornament index 0-20
+inline constexpr Field marks{0, 22};               // the bits the ornament writer works through
+inline constexpr Bit level_from_beam{22};          // the beam writer fixed the ornament level
+inline constexpr Bit o_read{23};                   // an "o" symbol was read for this note
+inline constexpr Bit grace_slur{24};               // slur from a following grace group to this note
+inline constexpr Bit shifted{25};                  // a shifted-ornament record exists
+inline constexpr Bit user_space_before{26};        // "X" at top level stands before this note
+inline constexpr Bit arpeggio{27};                 // "?"
+// What ":" repeats onto the next notes: every indexed ornament but the segno and
+// the editorial accidentals.
+inline constexpr Flags repeated =
+    Flags(indexed) - segno - editorial_sharp - editorial_flat - editorial_natural;
+}  // namespace ornword
+
+// A chord note; it belongs to the main note before it.
+namespace chordrec {
+inline constexpr Field main_note{0, 8};
+inline constexpr Field voice{8, 4};                // ivx
+inline constexpr Field level{12, 7};
+inline constexpr Bit accidental_given{19};
+inline constexpr Field accidental{20, 2};          // 1 f, 2 s, 3 n
+inline constexpr Bit doubled{22};
+inline constexpr Bit left{23};                     // "e": head shifted left
+inline constexpr Bit right{24};                    // "r": head shifted right
+inline constexpr Field head_shift{23, 2};          // "e" and "r" together
+inline constexpr Bit arpeggio{25};                 // "?"
+inline constexpr Bit dot_shifted{26};
+}  // namespace chordrec
+
+// Dot and accidental shifts of a chord note.
+namespace chordshift {
+inline constexpr Field dot_x{0, 7};                // tenths + 64
+inline constexpr Field dot_y{7, 7};                // tenths + 64
+inline constexpr Field acc_vertical_shift{14, 6};  // as accword::vertical_shift
+inline constexpr Field acc_horizontal_shift{20, 7};  // as accword::horizontal_shift
+}  // namespace chordshift
+
+// A shifted ornament.
+namespace ornshiftrec {
+inline constexpr Field note{0, 8};
+inline constexpr Field voice{8, 4};                // ivx
+inline constexpr Field level{12, 7};
+inline constexpr Field ornament{19, 6};            // ornament index
+inline constexpr Field key{0, 25};                 // note, voice, level and ornament: what a search matches
+inline constexpr Field vertical_shift{25, 7};      // levels + 32
+}  // namespace ornshiftrec
+
+// A dynamic mark.
+namespace dynrec {
+inline constexpr Field voice{0, 4};                // ivx
+inline constexpr Field note{4, 8};
+inline constexpr Field code{12, 4};                // 1 "pppp" .. 12 "ffff"
+inline constexpr Bit vertical_given{16};
+inline constexpr Field vertical_shift{17, 6};      // levels + 32
+inline constexpr Bit horizontal_given{23};
+inline constexpr Field horizontal_shift{24, 7};    // tenths + 64
+}  // namespace dynrec
+
 // What the block-level commands leave for the output and that has no home in the score
 // state (titles, movement breaks, interstaff factors and the end-of-block bar line live there).
 // It lives in KorbState::cmds; consumers clear what they use up (headerpending).
@@ -54,7 +217,7 @@ struct BlockCommands {
     // "K": key change and transposition
     int transpose = 0;             // diatonic steps added to every later pitch level
     int keyoffset = 0;             // current key - header key
-    int oldkey = 0;                // key before the pending change (nflag1 bit 28 marks its note)
+    int oldkey = 0;                // key before the pending change (nflag1::key_change marks its note)
     int newkey = 0;                // key after it
     bool keychanged = false;       // a key change has been read (newkey is the key in force)
     // "A": options
@@ -114,41 +277,17 @@ struct NoteRecords {
                            // 0 first voice, 2 second voice, -4 first voice of a two-voice staff,
                            // 100 + n moved by a signed number n
     NoteTable notedur{};   // duration in units (64th = 1); 0 for all but the last note of an xtuplet
-    NoteTable accword{};   // bits 0-1 accidental (1 f, 2 s, 3 n); 2 doubled; 3 engraving's mark;
-                           // 4-9 vertical shift + 32 (levels); 10-16 horizontal shift, twentieths,
-                           // int((x + 3.22) * 20)
-    NoteTable nflag1{};    // 8 "e" on chord main note; 9 "r" on chord main note; 10 has chord notes;
-                           // 11-16 first forced-beam number + 30; 17-22 second + 30;
-                           // 28 key change before; 29 grace group "A" follows; 30 under open forced beam;
-                           // 31 grace group "W" follows
-    NoteTable nflag2{};    // 0 slur/tie refers here; 1 it is a tie; 2 forced beam "h"; 3 double dot;
-                           // 4 grace group belongs here; 5 left repeat; 6 right repeat; 7 volta starts;
-                           // 8 double bar; 9 volta "x" or "b"; 10 volta "b"; 11 clef change before;
-                           // 12-14 its clef code 0-6; 15 clef change at the start of this note (time mark);
-                           // 16 literal TeX attached; 17 stem up; 18 "a"; 19 whole-bar rest "p";
-                           // 20 forced beam ends and restarts "]["; 21 forced-beam multiplicity given;
-                           // 22-24 that digit; 25 final bar "b"; 26 final bar "D";
-                           // 27-28 third forced-beam number; 29 "b" on a rest; 30 stem direction given;
-                           // 31 xtuplet number suppressed
-    NoteTable nflag3{};    // 0 rest; 1 xtuplet number first shift given; 2-6 that shift + 16;
-                           // 7 second shift given; 9-13 second shift in tenths + 16; 14 xtuplet "f";
-                           // 15 one-time user shift before; 16 repeated user shift starts before;
-                           // 17 user shift ends after; 18 user space after this note (bar end);
-                           // 19 dot shifted; 20 some chord note carries "r"; 21 per-note user space;
-                           // 23 forced beam ends with "j"; 24 forced beam starts with "j";
-                           // 25 "o" inside the note symbol; 26 dynamic mark; 27 some chord note carries "e"
-    NoteTable ornword{};   // bit k (1-15, 19, 20): ornament index k; 16/17/18 editorial sharp/flat/natural;
-                           // 13 also set by engraving; 23 an "o" was read; 24 slur from a following
-                           // grace group; 25 a shifted-ornament record exists; 26 user space before
-                           // this note (pending); 27 "?" on this note
+    NoteTable accword{};   // accidental and its shifts (namespace accword)
+    NoteTable nflag1{};    // note flags (namespace nflag1)
+    NoteTable nflag2{};    // note flags (namespace nflag2)
+    NoteTable nflag3{};    // note flags (namespace nflag3)
+    NoteTable ornword{};   // ornaments and marks (namespace ornword)
 
     // ---- Chord notes (a chord note belongs to the note before it) ----------
     int nchord = 0;
-    Row<maxchords> chordrec{};    // 0-7 main note index; 8-11 ivx; 12-18 pitch level; 19 accidental given;
-                                  // 20-21 accidental code; 22 doubled; 23 "e"; 24 "r"; 25 "?"; 26 dot shifted
-    Row<maxchords> chordshift{};  // 0-6 first dot shift, tenths + 64; 7-13 second + 64;
-                                  // 14-19 and 20-26 the accidental shift fields of accword 4-9 and 10-16
-    Row<maxchords> chordorn{};    // ornaments of the chord note, layout of ornword
+    Row<maxchords> chordrec{};    // namespace chordrec
+    Row<maxchords> chordshift{};  // namespace chordshift
+    Row<maxchords> chordorn{};    // ornaments of the chord note (namespace ornword)
     int chordlow = 0;             // lowest and highest level of the chord being read (main note included)
     int chordhigh = 0;
 
@@ -160,15 +299,12 @@ struct NoteRecords {
 
     // ---- Shifted ornaments -----------------------------------------------------
     int nornshift = 0;
-    Row<maxornshifts> ornshiftrec{};  // 0-7 note; 8-11 ivx; 12-18 level; 19-24 ornament index;
-                                      // 25-31 vertical shift + 32
+    Row<maxornshifts> ornshiftrec{};  // namespace ornshiftrec
     int segnoht = 0;                  // vertical offset of the segno of the block
 
     // ---- Dynamics --------------------------------------------------------------
     int ndyn = 0;
-    Row<maxdyns> dynrec{};  // 0-3 ivx; 4-11 note; 12-15 code 1 "pppp" .. 12 "ffff";
-                            // 16 vertical shift given; 17-22 vertical shift + 32;
-                            // 23 horizontal shift given; 24-30 horizontal shift in tenths + 64
+    Row<maxdyns> dynrec{};  // namespace dynrec
 
     // ---- Grace groups (group k) and grace notes (note j) ------------------------
     int ngrace = 0;

@@ -32,13 +32,13 @@ void space_after_note(KorbState& st) {
     NoteRecords& nr = st.notes;
     int ivx = nr.rd.ivx;
     int n = nr.nn[ivx];
-    if (!kor::btest(nr.ornword[ivx][n + 1], 26)) return;
-    setbit(nr.nflag3[ivx][n], 18);
+    if (!has(nr.ornword[ivx][n + 1], ornword::user_space_before)) return;
+    set(nr.nflag3[ivx][n], nflag3::user_space_after);
     check_room(nr.nushift[ivx] + 1, maxushifts, "user shifts in one voice");
     nr.nushift[ivx] += 1;
     nr.ushift[ivx][nr.nushift[ivx]] = nr.nuspace > 0 ? nr.uspacewidth[nr.nuspace] : 0.0f;
     if (nr.nuspace > 0) nr.nuspace -= 1;
-    clearbit(nr.ornword[ivx][n + 1], 26);
+    clear(nr.ornword[ivx][n + 1], ornword::user_space_before);
 }
 
 // The reference levels carried to the next block at the end of a voice line.
@@ -71,7 +71,7 @@ void start_second_voice(KorbState& st) {
     nr.ivmx[iv][2] = ivx;
     reset_voice(nr, ivx);
     for (int n = 1; n <= nr.nn[iv]; ++n)
-        if (kor::btest(nr.nflag3[iv][n], 0) && nr.pitchlev[iv][n] == 0) nr.pitchlev[iv][n] = -4;
+        if (has(nr.nflag3[iv][n], nflag3::rest) && nr.pitchlev[iv][n] == 0) nr.pitchlev[iv][n] = -4;
 }
 
 void end_voice_line(KorbState& st, bool& reading) {
@@ -116,13 +116,13 @@ void open_forced_beam(KorbState& st) {
         if (c == 'u' || c == 'l') {
             nr.fbeamdir[ivx][k] = c;
         } else if (c == 'j') {
-            setbit(nr.nflag3[ivx][next], 24);
+            set(nr.nflag3[ivx][next], nflag3::joined_beam_start);
         } else if (c == 'h') {
-            setbit(nr.nflag2[ivx][next], 2);
+            set(nr.nflag2[ivx][next], nflag2::horizontal_beam);
         } else if (c == 'm') {
             char d = next_char(st);
-            setbit(nr.nflag2[ivx][next], 21);
-            kor::setbits(nr.nflag2[ivx][next], 3, 22, d - '0');
+            set(nr.nflag2[ivx][next], nflag2::beam_multiplicity_given);
+            set(nr.nflag2[ivx][next], nflag2::beam_multiplicity, d - '0');
         } else {
             numbers += 1;
             next_char(st);
@@ -131,11 +131,12 @@ void open_forced_beam(KorbState& st) {
             if (c == '-') v = -v;
             rd.icol -= 1;
             if (numbers == 1) {
-                kor::setbits(nr.nflag1[ivx][next], 6, 11, v + 30);
+                set(nr.nflag1[ivx][next], nflag1::beam_height, v + 30);
             } else if (numbers == 2) {
-                kor::setbits(nr.nflag1[ivx][next], 6, 17, v + 30);
+                set(nr.nflag1[ivx][next], nflag1::beam_slope, v + 30);
             } else {
-                nr.nflag2[ivx][next] |= static_cast<int>(static_cast<unsigned>(v & 3) << 27);
+                int& word = nr.nflag2[ivx][next];
+                set(word, nflag2::beam_extra_lines, get(word, nflag2::beam_extra_lines) | (v & 3));
             }
         }
         c = next_char(st);
@@ -153,9 +154,9 @@ void close_forced_beam(KorbState& st) {
     int n = nr.nn[ivx];
     char c = next_char(st);
     if (c == 'j') {
-        setbit(nr.nflag3[ivx][n], 23);
+        set(nr.nflag3[ivx][n], nflag3::joined_beam_end);
     } else if (c == '[') {
-        setbit(nr.nflag2[ivx][n], 20);
+        set(nr.nflag2[ivx][n], nflag2::beam_restart);
         rd.fbeamopen = true;
     } else {
         rd.icol -= 1;
@@ -166,10 +167,10 @@ void close_forced_beam(KorbState& st) {
 void cautionary(NoteRecords& nr) {
     int ivx = nr.rd.ivx;
     int n = nr.nn[ivx];
-    if (kor::btest(nr.nflag1[ivx][n], 10) && nr.nchord > 0) {
-        setbit(nr.chordrec[nr.nchord], 25);
+    if (has(nr.nflag1[ivx][n], nflag1::has_chord_notes) && nr.nchord > 0) {
+        set(nr.chordrec[nr.nchord], chordrec::arpeggio);
     } else {
-        setbit(nr.ornword[ivx][n], 27);
+        set(nr.ornword[ivx][n], ornword::arpeggio);
     }
 }
 

@@ -10,9 +10,6 @@
 
 namespace korb {
 
-inline void setbit(int& word, int bit) { word = kor::ibset(word, bit); }
-inline void clearbit(int& word, int bit) { word = kor::ibclr(word, bit); }
-
 // ---- Characters and numbers -------------------------------------------------
 // The next character of the music: from the macro being played or the input file.
 char next_char(KorbState& st);

@@ -13,14 +13,14 @@ namespace korb {
 namespace {
 
 bool same_slur(int rec, int id, int iv, int staffvoice) {
-    return kor::getbits(rec, 7, 19) == id && kor::getbits(rec, 3, 0) == iv &&
-           kor::getbits(rec, 1, 12) == staffvoice - 1;
+    return get(rec, slurrec1::identifier) == id && get(rec, slurrec1::staff) == iv &&
+           get(rec, slurrec1::staff_voice) == staffvoice - 1;
 }
 
 // Whether the latest record of this slur (before record k) is an open start.
 bool closes_open_slur(const SlurState& sl, int k, int id, int iv, int staffvoice) {
     for (int j = k - 1; j >= 1; --j)
-        if (same_slur(sl.slurrec1[j], id, iv, staffvoice)) return kor::btest(sl.slurrec1[j], 11);
+        if (same_slur(sl.slurrec1[j], id, iv, staffvoice)) return has(sl.slurrec1[j], slurrec1::opens);
     return false;
 }
 
@@ -42,9 +42,9 @@ void read_slur(KorbState& st, char first, int iv, int staffvoice, int ip, int le
     int& r2 = sl.slurrec2[k];
     r1 = 0;
     r2 = 0;
-    kor::setbits(r1, 3, 0, iv);
-    kor::setbits(r1, 1, 12, staffvoice - 1);
-    kor::setbits(r1, 8, 3, ip);
+    set(r1, slurrec1::staff, iv);
+    set(r1, slurrec1::staff_voice, staffvoice - 1);
+    set(r1, slurrec1::note, ip);
     int id;
     char c = next_char(st);
     if (first == 't') {
@@ -56,17 +56,17 @@ void read_slur(KorbState& st, char first, int iv, int staffvoice, int ip, int le
     } else {
         id = noslur_id;
     }
-    kor::setbits(r1, 7, 19, id);
-    if (!closes_open_slur(sl, k, id, iv, staffvoice)) kor::setbits(r1, 1, 11, 1);
+    set(r1, slurrec1::identifier, id);
+    if (!closes_open_slur(sl, k, id, iv, staffvoice)) set(r1, slurrec1::opens);
     int numbers = 0, v = 0, h = 0;
     for (;;) {
         if (c == 'u' || c == 'l' || c == 'd') {
-            kor::setbits(r1, 1, 26, 1);
-            if (c == 'u') kor::setbits(r1, 1, 27, 1);
+            set(r1, slurrec1::direction_given);
+            if (c == 'u') set(r1, slurrec1::upward);
         } else if (c == 't') {
-            kor::setbits(r2, 1, 3, 1);
+            set(r2, slurrec2::option_t);
         } else if (c == 'b') {
-            kor::setbits(r2, 1, 4, 1);
+            set(r2, slurrec2::dotted);
         } else if (c == '+' || c == '-') {
             char sign = c;
             next_char(st);
@@ -84,16 +84,16 @@ void read_slur(KorbState& st, char first, int iv, int staffvoice, int ip, int le
         c = next_char(st);
     }
     rd.icol -= 1;
-    kor::setbits(r2, 6, 6, v + 32);
-    kor::setbits(r2, 7, 12, h + 64);
+    set(r2, slurrec2::vertical_shift, v + 32);
+    set(r2, slurrec2::horizontal_shift, h + 64);
     // "(" waits for the note that follows; its level comes when that note is read
     bool onchord = first != '(' && !rd.mainnote && nr.nchord > 0;
     if (!onchord) {
-        kor::setbits(r2, 7, 19, level);
+        set(r2, slurrec2::level, level);
     } else {
-        kor::setbits(r2, 7, 19, kor::getbits(nr.chordrec[nr.nchord], 7, 12));
-        kor::setbits(r2, 1, 0, 1);
-        kor::setbits(r2, 2, 1, kor::getbits(nr.chordrec[nr.nchord], 2, 23));
+        set(r2, slurrec2::level, get(nr.chordrec[nr.nchord], chordrec::level));
+        set(r2, slurrec2::chord_note);
+        set(r2, slurrec2::chord_shift, get(nr.chordrec[nr.nchord], chordrec::head_shift));
     }
 }
 
