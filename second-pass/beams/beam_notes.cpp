@@ -6,10 +6,10 @@
 #include "common/fields.hpp"
 #include "second-pass/beams/beam_text.hpp"
 #include "second-pass/beams/beam_writers.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/middle_line.hpp"
-#include "second-pass/engrave/pitch_text.hpp"
-#include "second-pass/engrave/single_note.hpp"
+#include "second-pass/notation/middle_line.hpp"
+#include "second-pass/notation/pitch_text.hpp"
+#include "second-pass/notes/single_note.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

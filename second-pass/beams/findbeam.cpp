@@ -7,7 +7,7 @@
 #include "common/console.hpp"
 #include "second-pass/beams/beam_grouping.hpp"
 #include "second-pass/beams/beam_patterns.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

@@ -8,9 +8,9 @@
 #include "common/numbers.hpp"
 #include "second-pass/beams/beam_geometry.hpp"
 #include "second-pass/beams/beam_text.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/middle_line.hpp"
-#include "second-pass/engrave/pitch_text.hpp"
+#include "second-pass/notation/middle_line.hpp"
+#include "second-pass/notation/pitch_text.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

@@ -5,10 +5,10 @@
 
 #include "common/bits.hpp"
 #include "common/console.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/driver/preamble.hpp"
 #include "second-pass/driver/systems.hpp"
-#include "second-pass/engrave/clef_change.hpp"
+#include "second-pass/notes/clef_change.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

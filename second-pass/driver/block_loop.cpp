@@ -7,12 +7,12 @@
 #include "common/fields.hpp"
 #include "second-pass/beams/beam_grouping.hpp"
 #include "second-pass/driver/bar_start.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/driver/preamble.hpp"
 #include "second-pass/driver/progress.hpp"
 #include "second-pass/engrave/bar_grid.hpp"
 #include "second-pass/engrave/makeabar.hpp"
 #include "second-pass/reader/read_block.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

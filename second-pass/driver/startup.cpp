@@ -7,8 +7,8 @@
 #include "common/durations.hpp"
 #include "second-pass/beams/beam_meter.hpp"
 #include "second-pass/driver/header_reread.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/driver/preamble.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

@@ -12,9 +12,10 @@
 #include "second-pass/beams/beam_grouping.hpp"
 #include "second-pass/beams/beam_meter.hpp"
 #include "second-pass/driver/deferred_widths.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/driver/preamble.hpp"
-#include "second-pass/engrave/middle_line.hpp"
+#include "second-pass/engrave/bar_grid.hpp"
+#include "second-pass/notation/middle_line.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

@@ -2,11 +2,11 @@
 
 #include "common/bits.hpp"
 #include "common/fields.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/engrave/grace_width.hpp"
 #include "second-pass/engrave/makeabar.hpp"
-#include "second-pass/engrave/middle_line.hpp"
+#include "second-pass/notation/middle_line.hpp"
 #include "second-pass/slurs/grace_notes.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {

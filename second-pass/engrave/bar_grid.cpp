@@ -6,8 +6,8 @@
 #include "common/console.hpp"
 #include "second-pass/beams/beam_grouping.hpp"
 #include "second-pass/beams/xtuplet_beams.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/arpeggios.hpp"
+#include "second-pass/notes/arpeggios.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {

@@ -1,15 +1,10 @@
 #include "second-pass/engrave/spacing.hpp"
 
-#include <cmath>
-
 #include "common/console.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/notation/column_width.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
-
-float colwidth(const ScoreState& sc, float d) {
-    return sc.spacefac * std::pow(std::sqrt(d / 2.0f), 1.0f - sc.spacexp);
-}
 
 void start_bar_spacing(KorbState& st) {
     SpacingState& sp = st.space;

@@ -1,15 +1,10 @@
-// Extra room in front of notes: the natural width of a column, and the ask and
-// asx lists in which a bar records the skips that are sized at the system's end.
+// Extra room in front of notes: the ask and asx lists in which a bar records
+// the skips that are sized at the system's end.
 #pragma once
 
 namespace korb {
 
 struct KorbState;
-struct ScoreState;
-
-// `colwidth`: natural width of one column of d duration units in the current
-// system, `spacefac` x (sqrt(d / 2))^(1 - `spacexp`).
-float colwidth(const ScoreState& sc, float d);
 
 // Empties the bar's ask and asx lists and its xtuplet scaling; called at the bar start.
 void start_bar_spacing(KorbState& st);

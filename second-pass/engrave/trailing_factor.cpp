@@ -1,8 +1,8 @@
 #include "second-pass/engrave/trailing_factor.hpp"
 
 #include "common/bits.hpp"
-#include "second-pass/beams/stem_direction.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/notation/stem_direction.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/spacing.hpp"
+#include "second-pass/notation/column_width.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {

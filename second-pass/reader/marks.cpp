@@ -9,8 +9,8 @@
 #include "common/console.hpp"
 #include "common/numbers.hpp"
 #include "second-pass/reader/pitch_duration.hpp"
+#include "second-pass/reader/slur_reader.hpp"
 #include "second-pass/reader/symbol_readers.hpp"
-#include "second-pass/slurs/slur_reader.hpp"
 
 namespace korb {
 namespace {

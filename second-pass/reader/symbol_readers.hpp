@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/bits.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

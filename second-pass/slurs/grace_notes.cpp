@@ -7,10 +7,10 @@
 #include "common/console.hpp"
 #include "common/fields.hpp"
 #include "common/numbers.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/grace_slur_end.hpp"
-#include "second-pass/engrave/pitch_text.hpp"
+#include "second-pass/notation/pitch_text.hpp"
+#include "second-pass/notes/grace_slur_end.hpp"
 #include "second-pass/slurs/slur_pool.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "common/bits.hpp"
 #include "common/console.hpp"
-#include "second-pass/slurs/slur_state.hpp"
+#include "second-pass/state/slur_state.hpp"
 
 namespace korb {
 

@@ -7,11 +7,11 @@
 #include "common/bits.hpp"
 #include "common/console.hpp"
 #include "common/fields.hpp"
-#include "second-pass/beams/stem_direction.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/dot_shift.hpp"
-#include "second-pass/engrave/pitch_text.hpp"
+#include "second-pass/notation/pitch_text.hpp"
+#include "second-pass/notation/stem_direction.hpp"
+#include "second-pass/notes/dot_shift.hpp"
 #include "second-pass/slurs/slur_pool.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

@@ -9,9 +9,9 @@
 
 #include "common/bits.hpp"
 #include "second-pass/beams/beam_grouping.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/engrave/bar_grid.hpp"
 #include "second-pass/engrave/makeabar.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb::testing {
 

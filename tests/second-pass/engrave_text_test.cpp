@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "common/console.hpp"
-#include "second-pass/engrave/output_text.hpp"
-#include "second-pass/engrave/pitch_text.hpp"
+#include "second-pass/notation/pitch_text.hpp"
+#include "second-pass/state/output_text.hpp"
 
 namespace korb {
 namespace {

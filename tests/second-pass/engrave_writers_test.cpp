@@ -6,11 +6,11 @@
 #include <sstream>
 
 #include "common/console.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/accidental.hpp"
-#include "second-pass/engrave/clef_change.hpp"
-#include "second-pass/engrave/dot_shift.hpp"
-#include "second-pass/engrave/single_note.hpp"
+#include "second-pass/notation/accidental.hpp"
+#include "second-pass/notes/clef_change.hpp"
+#include "second-pass/notes/dot_shift.hpp"
+#include "second-pass/notes/single_note.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {

@@ -10,10 +10,10 @@
 #include "common/console.hpp"
 #include "second-pass/beams/beam_grouping.hpp"
 #include "second-pass/driver/block_loop.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/engrave/bar_grid.hpp"
 #include "second-pass/engrave/makeabar.hpp"
 #include "second-pass/reader/read_block.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace musictest {
 

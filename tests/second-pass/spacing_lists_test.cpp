@@ -6,6 +6,7 @@
 #include "common/bits.hpp"
 #include "second-pass/engrave/grace_width.hpp"
 #include "second-pass/engrave/spacing.hpp"
+#include "second-pass/notation/column_width.hpp"
 #include "slurs_spacing_fixture.hpp"
 
 namespace {

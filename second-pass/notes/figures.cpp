@@ -1,10 +1,10 @@
-#include "second-pass/engrave/figures.hpp"
+#include "second-pass/notes/figures.hpp"
 
 #include <cmath>
 #include <string>
 
 #include "common/fields.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {

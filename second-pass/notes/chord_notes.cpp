@@ -1,14 +1,14 @@
-#include "second-pass/engrave/chord_notes.hpp"
+#include "second-pass/notes/chord_notes.hpp"
 
 #include "common/bits.hpp"
 #include "common/console.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/accidental.hpp"
-#include "second-pass/engrave/arpeggios.hpp"
-#include "second-pass/engrave/ornaments.hpp"
-#include "second-pass/engrave/dot_shift.hpp"
-#include "second-pass/engrave/middle_line.hpp"
-#include "second-pass/engrave/pitch_text.hpp"
+#include "second-pass/notation/accidental.hpp"
+#include "second-pass/notation/middle_line.hpp"
+#include "second-pass/notation/pitch_text.hpp"
+#include "second-pass/notes/arpeggios.hpp"
+#include "second-pass/notes/dot_shift.hpp"
+#include "second-pass/notes/ornaments.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {

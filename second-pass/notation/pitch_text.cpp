@@ -1,4 +1,4 @@
-#include "second-pass/engrave/pitch_text.hpp"
+#include "second-pass/notation/pitch_text.hpp"
 
 #include "common/console.hpp"
 

@@ -1,9 +1,9 @@
-#include "second-pass/engrave/accidental.hpp"
+#include "second-pass/notation/accidental.hpp"
 
 #include "common/console.hpp"
 #include "common/fields.hpp"
-#include "second-pass/engrave/pitch_text.hpp"
-#include "second-pass/reader/note_records.hpp"
+#include "second-pass/notation/pitch_text.hpp"
+#include "second-pass/state/note_records.hpp"
 
 namespace korb {
 namespace {

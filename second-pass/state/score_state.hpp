@@ -9,7 +9,7 @@
 #include "common/bits.hpp"
 #include "common/layout_file.hpp"
 #include "common/progress_console.hpp"
-#include "second-pass/driver/layout_source.hpp"
+#include "second-pass/state/layout_source.hpp"
 
 namespace korb {
 

@@ -1,10 +1,10 @@
-#include "second-pass/engrave/user_shifts.hpp"
+#include "second-pass/notes/user_shifts.hpp"
 
 #include <cmath>
 
 #include "common/console.hpp"
 #include "common/fields.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

@@ -1,11 +1,11 @@
-#include "second-pass/engrave/single_note.hpp"
+#include "second-pass/notes/single_note.hpp"
 
 #include "common/bits.hpp"
 #include "common/fields.hpp"
-#include "second-pass/beams/stem_direction.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/middle_line.hpp"
-#include "second-pass/engrave/pitch_text.hpp"
+#include "second-pass/notation/middle_line.hpp"
+#include "second-pass/notation/pitch_text.hpp"
+#include "second-pass/notation/stem_direction.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {

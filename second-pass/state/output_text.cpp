@@ -1,4 +1,4 @@
-#include "second-pass/engrave/output_text.hpp"
+#include "second-pass/state/output_text.hpp"
 
 namespace korb {
 

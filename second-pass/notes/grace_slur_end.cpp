@@ -1,8 +1,8 @@
-#include "second-pass/engrave/grace_slur_end.hpp"
+#include "second-pass/notes/grace_slur_end.hpp"
 
 #include "common/fields.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/pitch_text.hpp"
+#include "second-pass/notation/pitch_text.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

@@ -1,9 +1,9 @@
 // Which way stems and slurs point when no beam decides it.
-#include "second-pass/beams/stem_direction.hpp"
+#include "second-pass/notation/stem_direction.hpp"
 
 #include "common/bits.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/middle_line.hpp"
+#include "second-pass/notation/middle_line.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

@@ -1,4 +1,4 @@
-#include "second-pass/engrave/ornaments.hpp"
+#include "second-pass/notes/ornaments.hpp"
 
 #include <algorithm>
 
@@ -6,10 +6,10 @@
 #include "common/console.hpp"
 #include "common/fields.hpp"
 #include "common/numbers.hpp"
-#include "second-pass/beams/stem_direction.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/middle_line.hpp"
-#include "second-pass/engrave/pitch_text.hpp"
+#include "second-pass/notation/middle_line.hpp"
+#include "second-pass/notation/pitch_text.hpp"
+#include "second-pass/notation/stem_direction.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {

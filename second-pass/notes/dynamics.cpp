@@ -1,15 +1,15 @@
-#include "second-pass/engrave/dynamics.hpp"
+#include "second-pass/notes/dynamics.hpp"
 
 #include <algorithm>
 
 #include "common/bits.hpp"
 #include "common/console.hpp"
-#include "second-pass/beams/stem_direction.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/dot_shift.hpp"
-#include "second-pass/engrave/middle_line.hpp"
-#include "second-pass/engrave/ornaments.hpp"
-#include "second-pass/engrave/pitch_text.hpp"
+#include "second-pass/notation/middle_line.hpp"
+#include "second-pass/notation/pitch_text.hpp"
+#include "second-pass/notation/stem_direction.hpp"
+#include "second-pass/notes/dot_shift.hpp"
+#include "second-pass/notes/ornaments.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

@@ -1,4 +1,4 @@
-#include "second-pass/slurs/slur_reader.hpp"
+#include "second-pass/reader/slur_reader.hpp"
 
 #include <cctype>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include "common/bits.hpp"
 #include "common/console.hpp"
 #include "common/fields.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/reader/symbol_readers.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {

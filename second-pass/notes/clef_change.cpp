@@ -1,8 +1,8 @@
-#include "second-pass/engrave/clef_change.hpp"
+#include "second-pass/notes/clef_change.hpp"
 
 #include "common/console.hpp"
 #include "common/fields.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

@@ -1,15 +1,15 @@
 // All the state of one second-pass run, gathered in named parts.
 #pragma once
 
-#include "second-pass/beams/beam_tables.hpp"
-#include "second-pass/driver/score_state.hpp"
-#include "second-pass/engrave/bar_grid.hpp"
-#include "second-pass/engrave/bar_state.hpp"
-#include "second-pass/engrave/marks_state.hpp"
-#include "second-pass/engrave/output_text.hpp"
-#include "second-pass/engrave/spacing_state.hpp"
-#include "second-pass/reader/note_records.hpp"
-#include "second-pass/slurs/slur_state.hpp"
+#include "second-pass/state/bar_grid_state.hpp"
+#include "second-pass/state/bar_state.hpp"
+#include "second-pass/state/beam_tables.hpp"
+#include "second-pass/state/marks_state.hpp"
+#include "second-pass/state/note_records.hpp"
+#include "second-pass/state/output_text.hpp"
+#include "second-pass/state/score_state.hpp"
+#include "second-pass/state/slur_state.hpp"
+#include "second-pass/state/spacing_state.hpp"
 
 namespace korb {
 

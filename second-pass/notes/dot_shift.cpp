@@ -1,12 +1,12 @@
-#include "second-pass/engrave/dot_shift.hpp"
+#include "second-pass/notes/dot_shift.hpp"
 
 #include <cmath>
 
 #include "common/bits.hpp"
 #include "common/console.hpp"
 #include "common/fields.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/middle_line.hpp"
+#include "second-pass/notation/middle_line.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

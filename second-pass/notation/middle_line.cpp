@@ -1,7 +1,7 @@
-#include "second-pass/engrave/middle_line.hpp"
+#include "second-pass/notation/middle_line.hpp"
 
 #include "common/bits.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

@@ -1,4 +1,4 @@
-#include "second-pass/engrave/arpeggios.hpp"
+#include "second-pass/notes/arpeggios.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include "common/console.hpp"
 #include "common/fields.hpp"
 #include "common/numbers.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {
