@@ -80,7 +80,7 @@ void walk_positions(KorbState& st, int ivx, int first, int last) {
         bool xtends = false;
         const int lastdur = geo.nx > 0 ? nr.notedur[ivx][geo.xnote[geo.nx]] : 1;
         if (lastdur != 0 && !xtwalk) {
-            d = colwidth(st.score, static_cast<float>(grid.evstep[k])) * fac;
+            d = column_width(st.score, static_cast<float>(grid.evstep[k])) * fac;
         } else if (xtwalk && mine && nr.notedur[ivx][ip] != 0) {
             geo.xtmid = (geo.xpos[geo.nx] - geo.xtmid) / 2.0f;
             xtends = true;
@@ -89,11 +89,11 @@ void walk_positions(KorbState& st, int ivx, int first, int last) {
             geo.xtmid = geo.xpos[geo.nx];
             const int kc = xtuplet_close_event(st, ivx, k);
             if (geo.nx <= 1) {
-                d = colwidth(st.score, static_cast<float>(column_step(grid, kc))) * fac;
+                d = column_width(st.score, static_cast<float>(column_step(grid, kc))) * fac;
             } else {
                 const int notes = grid.evnote[kc] - geo.xnote[geo.nx] + 1;
                 // Each note of the xtuplet takes its share of the value, as the spacing gives it.
-                d = colwidth(st.score, static_cast<float>(nr.notedur[ivx][grid.evnote[kc]]) / static_cast<float>(notes));
+                d = column_width(st.score, static_cast<float>(nr.notedur[ivx][grid.evnote[kc]]) / static_cast<float>(notes));
             }
         }
         if (grid.evstep[k] != 0 || xtwalk) {
@@ -185,14 +185,14 @@ void staff_limit(KorbState& st, int iv, int ivx, int first, float g, bool horizo
     const float slopefac = st.score.slopefac;
     const float c = static_cast<float>(st.beams.beammult[ivx][first] - 1) * linegap;
     bool moved = false;
-    const float mid1 = static_cast<float>(ncmid(st, iv, ivx, first));
+    const float mid1 = static_cast<float>(middle_line_level(st, iv, ivx, first));
     if (g * (static_cast<float>(geo.beamlev) - mid1) + c + stafflimit < 0.0f) {
         geo.beamlev = kor::nearest(mid1 - g * (c + stafflimit));
         moved = true;
     }
     const float xn = geo.xpos[geo.nx];
     float e = static_cast<float>(geo.beamlev) + static_cast<float>(geo.beamslope) / slopefac * xn;
-    const float midn = static_cast<float>(ncmid(st, iv, ivx, geo.xnote[geo.nx]));
+    const float midn = static_cast<float>(middle_line_level(st, iv, ivx, geo.xnote[geo.nx]));
     if (g * (e - midn) + c < -stafflimit) {
         e = static_cast<float>(kor::nearest(midn - g * (c + stafflimit)));
         moved = true;
@@ -210,7 +210,7 @@ void beam_geometry(KorbState& st, int iv, int ivx, int ib) {
     BeamGeometry& geo = st.beams.geo[ivx];
     if (geo.nx == 0) {
         // Rests alone: the beam lies on the middle line.
-        geo.beamlev = ncmid(st, iv, ivx, first);
+        geo.beamlev = middle_line_level(st, iv, ivx, first);
         return;
     }
     const bool horizontal = has(st.notes.nflag2[ivx][first], nflag2::horizontal_beam);

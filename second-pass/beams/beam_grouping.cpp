@@ -121,7 +121,7 @@ char beam_direction(const KorbState& st, int iv, int ivx, int p, int q, int k) {
         else
             sum += nr.pitchlev[ivx][ip];
     }
-    const int mid = ncmid(st, iv, ivx, p);
+    const int mid = middle_line_level(st, iv, ivx, p);
     const int sounding = q - p - rests + 1;
     // A beam over rests alone has no pitch; it is taken as lying on the middle line.
     const float mean = sounding > 0 ? static_cast<float>(sum) / static_cast<float>(sounding)
@@ -168,7 +168,7 @@ void group_beams(KorbState& st, int ibar) {
             st.beams.nbeams[ivx] = 0;
             st.beams.forcedmask.assign(static_cast<std::size_t>(st.beams.beamgroups) + 1, 0);
             forced_beams(st, iv, ivx, bar);
-            findbeam(st, iv, ivx);
+            find_auto_beams(st, iv, ivx);
         }
     }
 }

@@ -51,7 +51,7 @@ std::string rest_text(KorbState& st, int iv, int ivx, int ip) {
 std::string bracketed_note(KorbState& st, int iv, int ivx, int ib, int ip) {
     const char* head = st.beams.beammult[ivx][ip] < 0 ? "\\h" : "\\q";
     return head + std::string(1, st.beams.beamdir[ivx][ib]) +
-           note_pitch(st.notes.pitchlev[ivx][ip], ncmid(st, iv, ivx, ip), st.bar.octave);
+           note_pitch(st.notes.pitchlev[ivx][ip], middle_line_level(st, iv, ivx, ip), st.bar.octave);
 }
 
 char note_digit(const KorbState& st, int ivx) {
@@ -86,7 +86,7 @@ std::string beamed_note_text(KorbState& st, int iv, int ivx, int ip, char digit)
         else
             dot = has(nr.nflag2[ivx][ip], nflag2::double_dot) ? "pp" : "p";
     }
-    const std::string pitch = notefq(nr.pitchlev[ivx][ip], ncmid(st, iv, ivx, ip), st.bar.octave);
+    const std::string pitch = pitch_text(nr.pitchlev[ivx][ip], middle_line_level(st, iv, ivx, ip), st.bar.octave);
     std::string text = "\\qb" + dot + digit + pitch;
     // A dot written "m" repeats the letter: "{c}" after a bare letter, else the
     // letter before the octave text's closing brace, as for unbeamed notes.

@@ -71,7 +71,7 @@ void raise_figure_drop(KorbState& st, int ivx, int ib, int m) {
         ymin = std::min(ymin, y);
     }
     const int first = st.beams.beamfirst[ivx][ib];
-    const int drop = static_cast<int>(static_cast<float>(ncmid(st, 1, ivx, first)) - ymin + 1.01f);
+    const int drop = static_cast<int>(static_cast<float>(middle_line_level(st, 1, ivx, first)) - ymin + 1.01f);
     const std::size_t entry = static_cast<std::size_t>(sc.isys + 1);
     if (sc.figdrop.size() <= entry) sc.figdrop.resize(entry + 1, 4);
     sc.figdrop[entry] = std::max(sc.figdrop[entry], drop);
@@ -107,7 +107,7 @@ void ornament_levels(KorbState& st, int iv, int ivx, int ib, int m) {
             refilled = true;
         }
         const float along = geo.xpos[i] * static_cast<float>(geo.beamslope) / st.score.slopefac;
-        const int mid = ncmid(st, iv, ivx, ip);
+        const int mid = middle_line_level(st, iv, ivx, ip);
         int level = 0;
         if (up)
             level = std::max(kor::nearest(along + lines + static_cast<float>(geo.beamlev) + stemheight - 1.0f + 3.0f),
@@ -170,7 +170,7 @@ std::string write_beam_start(KorbState& st, int iv, int ivx, int ib) {
     if (bt.beamstate == 2)
         geo.beamlev = static_cast<int>(static_cast<float>(geo.beamslope) * geo.xpos[1] / st.score.slopefac +
                                        static_cast<float>(geo.beamlev) + 0.5f);
-    text += notefq(geo.beamlev, ncmid(st, iv, ivx, f), st.bar.octave) + slope_text(geo.beamslope);
+    text += pitch_text(geo.beamlev, middle_line_level(st, iv, ivx, f), st.bar.octave) + slope_text(geo.beamslope);
     for (int k = m + extra; k >= m + 1; --k) text += beam_line('t', k, dir, digit);
     if (offset) text += "}";
 

@@ -56,7 +56,7 @@ bool write_xtuplet_mark(KorbState& st, int iv, int ivx, int ib, int f, bool atst
     const BeamGeometry& geo = bt.geo[ivx];
     const int n = st.space.xtn[ivx];
     const int m = bt.beammult[ivx][f];
-    const int mid = ncmid(st, iv, ivx, f);
+    const int mid = middle_line_level(st, iv, ivx, f);
 
     // Which side: away from the stems, unless the notes sit near the middle line.
     const int d = bt.beamdir[ivx][ib] == 'u' ? -1 : 1;
@@ -88,7 +88,7 @@ bool write_xtuplet_mark(KorbState& st, int iv, int ivx, int ib, int f, bool atst
         if (has(f3, nflag3::xtuplet_level_shift_given)) c += get(f3, nflag3::xtuplet_level_shift) - 16;
         if (has(f3, nflag3::xtuplet_x_shift_given))
             x += (static_cast<float>(get(f3, nflag3::xtuplet_x_shift)) * 0.1f - 1.6f) * st.score.headwidth / st.score.ptsperunit;
-        text += "\\xnum{" + xtuplet_field(x) + "}" + notefq(c, mid, st.bar.octave) + count_text(n);
+        text += "\\xnum{" + xtuplet_field(x) + "}" + pitch_text(c, mid, st.bar.octave) + count_text(n);
     }
     if (!atstart || m > 0) return false;
 

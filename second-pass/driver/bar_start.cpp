@@ -7,6 +7,7 @@
 #include "common/console.hpp"
 #include "second-pass/driver/preamble.hpp"
 #include "second-pass/driver/systems.hpp"
+#include "second-pass/notation/column_width.hpp"
 #include "second-pass/notes/clef_change.hpp"
 #include "second-pass/state/korb_state.hpp"
 
@@ -89,7 +90,7 @@ void barline_clefs(KorbState& st, bool moving) {
             for (int j = 1; j < iv; ++j) l += sc.staffsep[j];
             st.out.line(l + clef_macro(k) + "\\en%");
         }
-        wsclef(st, iv, k);
+        write_clef_change(st, iv, k);
     }
     st.out.line("\\kornewclefs");
 }

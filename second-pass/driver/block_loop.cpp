@@ -10,7 +10,7 @@
 #include "second-pass/driver/preamble.hpp"
 #include "second-pass/driver/progress.hpp"
 #include "second-pass/engrave/bar_grid.hpp"
-#include "second-pass/engrave/makeabar.hpp"
+#include "second-pass/engrave/engrave_bar.hpp"
 #include "second-pass/reader/read_block.hpp"
 #include "second-pass/state/korb_state.hpp"
 
@@ -61,7 +61,7 @@ void write_bar(KorbState& st, int ibar, int nbars) {
     sc.lenbar = ibar == 1 && sc.firstblock && sc.pickuplen != 0 ? sc.pickuplen : sc.fullbarlen;
     build_bar_grid(st, ibar);
     group_beams(st, ibar);
-    makeabar(st, ibar, ibar == nbars);
+    engrave_bar(st, ibar, ibar == nbars);
     follow_key_change(st);
     trailing_space(st);
     for (int iv = 1; iv <= sc.nv; ++iv) {

@@ -14,6 +14,7 @@
 #include "second-pass/driver/deferred_widths.hpp"
 #include "second-pass/driver/preamble.hpp"
 #include "second-pass/engrave/bar_grid.hpp"
+#include "second-pass/notation/column_width.hpp"
 #include "second-pass/notation/middle_line.hpp"
 #include "second-pass/state/korb_state.hpp"
 
@@ -90,7 +91,7 @@ void bar_number_raise(KorbState& st) {
             break;
         }
     }
-    const int mid = ncmid_at(st, sc.nv, bar_times(st, sc.ibar).start);
+    const int mid = middle_line_at(st, sc.nv, bar_times(st, sc.ibar).start);
     sc.raiseextra = std::max(0, sl.slurlevel - (mid + sc.raisebase + 1));
     if (sc.raiseextra > 0) {
         sc.raiseset = true;
@@ -191,10 +192,6 @@ bool opens_page(const ScoreState& sc, int system) {
 
 bool movement_due(const ScoreState& sc, int system) {
     return sc.movement.pending && system >= sc.movement.line;
-}
-
-float column_width(const ScoreState& st, float d) {
-    return st.spacefac * std::pow(std::sqrt(d / 2.0f), 1.0f - st.spacexp);
 }
 
 std::string group_macro_line(const ScoreState& st, int k) {

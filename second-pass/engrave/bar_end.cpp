@@ -2,8 +2,8 @@
 
 #include "common/bits.hpp"
 #include "common/fields.hpp"
+#include "second-pass/engrave/engrave_bar.hpp"
 #include "second-pass/engrave/grace_width.hpp"
-#include "second-pass/engrave/makeabar.hpp"
 #include "second-pass/notation/middle_line.hpp"
 #include "second-pass/slurs/grace_notes.hpp"
 #include "second-pass/state/korb_state.hpp"
@@ -33,7 +33,7 @@ void after_graces(KorbState& st) {
             opened = true;
             for (int j = passed + 1; j < iv; ++j) out.appendout(staff_separator(st, j));
             passed = iv - 1;
-            dograce(st, ivx, last, ncmid(st, iv, ivx, last), n.accword[ivx][last], true);
+            write_grace_group(st, ivx, last, middle_line_level(st, iv, ivx, last), n.accword[ivx][last], true);
         }
     }
     if (!opened) return;

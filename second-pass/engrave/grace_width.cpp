@@ -48,7 +48,7 @@ void after_grace_fit(KorbState& st, int ivx, int ip, int k, int s) {
         const int end = j < grid.nseg ? grid.segstart[j + 1] : sc.lenbar;
         const int step = grid.segstep[j];
         if (step > 0)
-            a += colwidth(sc, static_cast<float>(step)) * static_cast<float>(end - start) / static_cast<float>(step);
+            a += column_width(sc, static_cast<float>(step)) * static_cast<float>(end - start) / static_cast<float>(step);
     }
     const float available = sc.ptsperunit * a - sc.headwidth;
     const float units = grace_group_units(st, g, 1);

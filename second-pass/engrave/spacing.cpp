@@ -48,7 +48,7 @@ int user_space_of_note(const NoteRecords& n, int note, int ivx) {
 
 }  // namespace
 
-void addask(KorbState& st, int time, float width, float natural, bool fromtable) {
+void add_bar_skip(KorbState& st, int time, float width, float natural, bool fromtable) {
     SpacingState& sp = st.space;
     const bool same = !sp.asktime.empty() && sp.asktime.back() == time;
     if (fromtable) {
@@ -74,7 +74,7 @@ void addask(KorbState& st, int time, float width, float natural, bool fromtable)
     st.score.sysnatural += natural;
 }
 
-void addasx(KorbState& st, int ip, int ivx, float width, float natural, bool fromtable) {
+void add_voice_skip(KorbState& st, int ip, int ivx, float width, float natural, bool fromtable) {
     SpacingState& sp = st.space;
     if (fromtable) {
         const int j = user_space_of_note(st.notes, ip + st.grid.noteoffset[ivx], ivx);
@@ -92,7 +92,7 @@ void addasx(KorbState& st, int ip, int ivx, float width, float natural, bool fro
     st.score.sysnatural += natural;
 }
 
-float eskb4(const KorbState& st, int ip, int ivx, int k, int s, int reptime) {
+float space_before_note(const KorbState& st, int ip, int ivx, int k, int s, int reptime) {
     const BarGrid& g = st.grid;
     const ScoreState& sc = st.score;
     if (ip <= 1 || g.evtime[k] == reptime) return sc.afterruleskip;
@@ -102,7 +102,7 @@ float eskb4(const KorbState& st, int ip, int ivx, int k, int s, int reptime) {
     for (int j = s;; --j) {
         if (j < 1) kor::plain_stop("Problem in eskb4.  Send files to Dr. Vell");
         const int step = g.segstep[j];
-        const float col = colwidth(sc, static_cast<float>(step));
+        const float col = column_width(sc, static_cast<float>(step));
         if (g.segstart[j] > t0) {
             if (step > 0) space += col * static_cast<float>((t - g.segstart[j]) / step);
             t = g.segstart[j];

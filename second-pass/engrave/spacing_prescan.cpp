@@ -4,8 +4,8 @@
 
 #include "common/bits.hpp"
 #include "common/console.hpp"
+#include "second-pass/engrave/engrave_bar.hpp"
 #include "second-pass/engrave/grace_width.hpp"
-#include "second-pass/engrave/makeabar.hpp"
 #include "second-pass/engrave/spacing.hpp"
 #include "second-pass/notation/column_width.hpp"
 #include "second-pass/notation/stem_direction.hpp"
@@ -169,10 +169,10 @@ private:
             if (atbarstart) {
                 a = t == keytime_ ? 0.0f : sc_.afterruleskip;
             } else if (r.atsegstart && s_ > 1) {
-                a = colwidth(sc_, static_cast<float>(g_.segstep[s_ - 1]));
+                a = column_width(sc_, static_cast<float>(g_.segstep[s_ - 1]));
                 if (sp.prevxt) a *= sp.prevfac[ivx];
             } else {
-                a = colwidth(sc_, static_cast<float>(g_.segstep[s_]));
+                a = column_width(sc_, static_cast<float>(g_.segstep[s_]));
             }
         } else if (sp.startmode) {
             if (sp.xtvoice[ivx] && sp.xtn[ivx] > 0) {
@@ -182,7 +182,7 @@ private:
                 a = 100.0f;
             }
         }
-        if (r.grace && (ip <= 2 || dur(ivx, ip - 2) > 0) && t != keytime_) a = eskb4(st_, ip, ivx, k, s_, reptime_);
+        if (r.grace && (ip <= 2 || dur(ivx, ip - 2) > 0) && t != keytime_) a = space_before_note(st_, ip, ivx, k, s_, reptime_);
         return a;
     }
 
@@ -241,18 +241,18 @@ private:
     void record(int t, int ivx, int ip, float w2, float a, bool useasx) {
         SpacingState& sp = st_.space;
         if (!useasx) {
-            addask(st_, t, w2, a, false);
+            add_bar_skip(st_, t, w2, a, false);
             return;
         }
-        addasx(st_, ip, ivx, w2, a, false);
+        add_voice_skip(st_, ip, ivx, w2, a, false);
         if (sp.xtscale > 1 && sp.xtnat > 0.0f && sc_.ptsperunit > 0.0f)
             sp.notefac[ivx] *= 1.0f - ((sc_.extrapts + sc_.headwidth) / sc_.ptsperunit - a) / sp.xtnat;
     }
 
     // Step 8: spaces the musician asked for with "X".
     void user_spaces(int t, int ivx, int ip) {
-        if (has(n_.ornword[ivx][ip], ornword::user_space_before)) addask(st_, t, 0.0f, 0.0f, true);
-        else if (has(n_.nflag3[ivx][ip], nflag3::note_user_space)) addasx(st_, ip, ivx, 0.0f, 0.0f, true);
+        if (has(n_.ornword[ivx][ip], ornword::user_space_before)) add_bar_skip(st_, t, 0.0f, 0.0f, true);
+        else if (has(n_.nflag3[ivx][ip], nflag3::note_user_space)) add_voice_skip(st_, ip, ivx, 0.0f, 0.0f, true);
     }
 
     float& grace_width(int g) {

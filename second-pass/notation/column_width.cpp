@@ -6,7 +6,7 @@
 
 namespace korb {
 
-float colwidth(const ScoreState& sc, float d) {
+float column_width(const ScoreState& sc, float d) {
     return sc.spacefac * std::pow(std::sqrt(d / 2.0f), 1.0f - sc.spacexp);
 }
 

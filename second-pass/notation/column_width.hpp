@@ -7,6 +7,6 @@ struct ScoreState;
 
 // `colwidth`: natural width of one column of d duration units in the current
 // system, `spacefac` x (sqrt(d / 2))^(1 - `spacexp`).
-float colwidth(const ScoreState& sc, float d);
+float column_width(const ScoreState& sc, float d);
 
 }  // namespace korb

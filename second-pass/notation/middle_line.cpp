@@ -5,17 +5,17 @@
 
 namespace korb {
 
-int ncmid_at(const KorbState& st, int iv, int blocktime) {
+int middle_line_at(const KorbState& st, int iv, int blocktime) {
     const NoteRecords& n = st.notes;
     for (int k = n.nclefchange[iv]; k >= 1; --k)
         if (n.cleftime[iv][k] <= blocktime) return n.clefpos[iv][k];
     return n.clefpos[iv][0];
 }
 
-int ncmid(const KorbState& st, int iv, int ivx, int ip) {
+int middle_line_level(const KorbState& st, int iv, int ivx, int ip) {
     int ev = get(st.notes.nflag1[ivx][ip], nflag1::event);
     int t = (ev >= 1 && ev <= st.grid.nevent) ? st.grid.evtime[ev] : 0;
-    return ncmid_at(st, iv, st.grid.barstart + t);
+    return middle_line_at(st, iv, st.grid.barstart + t);
 }
 
 }  // namespace korb

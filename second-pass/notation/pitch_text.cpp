@@ -4,16 +4,16 @@
 
 namespace korb {
 
-char upcaseq(char letter) {
+char upper_case(char letter) {
     if (letter < 'a' || letter > 'g')
         kor::plain_stop(std::string(" Warning, upcaseq was called with improper argument: ") + letter);
     return static_cast<char>(letter - 'a' + 'A');
 }
 
-std::string notefq(int lev, int ncmid, int& octave) {
+std::string pitch_text(int lev, int ncmid, int& octave) {
     char letter = static_cast<char>('a' + ((lev + 1) % 7 + 7) % 7);
     int noteoct = (lev + 1) / 7 - 4;
-    if (ncmid == 23) letter = upcaseq(letter);
+    if (ncmid == 23) letter = upper_case(letter);
     if (noteoct == octave) return std::string(1, letter);
     int d = noteoct - octave;
     octave = noteoct;
@@ -26,7 +26,7 @@ std::string blank_prefixed(const std::string& pitch) {
 }
 
 std::string note_pitch(int lev, int ncmid, int& octave) {
-    return blank_prefixed(notefq(lev, ncmid, octave));
+    return blank_prefixed(pitch_text(lev, ncmid, octave));
 }
 
 }  // namespace korb

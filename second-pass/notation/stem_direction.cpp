@@ -19,7 +19,7 @@ char stem_direction(const KorbState& st, int iv, int ivx, int ip) {
     const int flags = nr.nflag2[ivx][ip];
     if (has(flags, nflag2::stem_given)) return has(flags, nflag2::stem_up) ? 'u' : 'l';
     if (nr.nvmx[iv] == 2) return ivx > st.score.nv ? 'u' : 'l';
-    return direction_test(static_cast<float>(nr.pitchlev[ivx][ip]), ncmid(st, iv, ivx, ip),
+    return direction_test(static_cast<float>(nr.pitchlev[ivx][ip]), middle_line_level(st, iv, ivx, ip),
                           st.cmds.midlineflag);
 }
 

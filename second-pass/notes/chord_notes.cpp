@@ -80,7 +80,7 @@ void prepare_chord(KorbState& st, int ivx, int ip) {
 
 void write_chord_notes(KorbState& st, int iv, int ivx, int ip, int dur) {
     NoteRecords& n = st.notes;
-    int mid = ncmid(st, iv, ivx, ip);
+    int mid = middle_line_level(st, iv, ivx, ip);
     bool doubledot = has(n.nflag2[ivx][ip], nflag2::double_dot);
     for (int k = st.bar.chordfirst; k >= 1 && k <= st.bar.chordlast; ++k) {
         int rec = n.chordrec[k];

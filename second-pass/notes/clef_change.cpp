@@ -19,7 +19,7 @@ int clef_code(char letter) {
     }
 }
 
-void wsclef(KorbState& st, int iv, int c) {
+void write_clef_change(KorbState& st, int iv, int c) {
     ScoreState& sc = st.score;
     if (iv >= 1 && iv < static_cast<int>(sc.cleflet.size())) sc.cleflet[iv] = static_cast<char>('0' + c);
     int last = 0;

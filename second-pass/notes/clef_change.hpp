@@ -13,7 +13,7 @@ int clef_code(char letter);
 // `wsclef`: staff iv takes clef code c; writes the "\setclef" line of the
 // instrument that holds the staff. A staff of no instrument prints an empty
 // line and "Should not be here in wsclef!" and stops with "Return code 1".
-void wsclef(KorbState& st, int iv, int c);
+void write_clef_change(KorbState& st, int iv, int c);
 
 // The clef sign at the note: "\korclef" c n.
 std::string clef_macro(int c);

@@ -35,7 +35,7 @@ void write_dynamic(KorbState& st, int iv, int ivx, int ip) {
     std::string name = dynamic_name(get(rec, dynrec::code));
     if (name.empty()) kor::error_stop("Unknown dynamic mark");
 
-    int ncm = ncmid(st, iv, ivx, ip);
+    int ncm = middle_line_level(st, iv, ivx, ip);
     bool chord = has(nr.nflag1[ivx][ip], nflag1::has_chord_notes);
     int lowest = chord ? st.bar.chordlow : mark_level(st, ivx, ip, ncm);
     bool high = st.bar.inbeam[ivx] || stem_direction(st, iv, ivx, ip) == 'u';
@@ -49,7 +49,7 @@ void write_dynamic(KorbState& st, int iv, int ivx, int ip) {
         float h = static_cast<float>(get(rec, dynrec::horizontal_shift) - 64) * 0.1f;
         out.appendout("\\roffset{" + dot_value(h) + "}{");
     }
-    std::string p = notefq(level, ncm, st.bar.octave);
+    std::string p = pitch_text(level, ncm, st.bar.octave);
     if (p.size() == 1) p = "{" + p + "}";
     out.appendout("\\zcharnote" + p);
     out.appendout("{\\" + name + "}");

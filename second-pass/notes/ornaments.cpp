@@ -104,7 +104,7 @@ private:
         bool trilled = k == trill || k == trill_plain;
         if (!trilled && sign.name.empty()) return {};
         std::string p = note_pitch(level + adjust, n_.ncm, st_.bar.octave);
-        if (trilled) return dotrill(st_, n_.ivx, n_.note, k, p);
+        if (trilled) return trill_text(st_, n_.ivx, n_.note, k, p);
         return sign.name + p;
     }
 
@@ -195,7 +195,7 @@ std::string ornament_text(KorbState& st, int& word, const OrnamentNote& n) {
     return OrnamentWriter(st, n).run(word);
 }
 
-std::string dotrill(const KorbState& st, int ivx, int note, int bit, const std::string& p) {
+std::string trill_text(const KorbState& st, int ivx, int note, int bit, const std::string& p) {
     const NoteRecords& nr = st.notes;
     int found = 0;
     for (int k = 1; k <= nr.ntrill && k <= maxtrills && found == 0; ++k)
@@ -221,7 +221,7 @@ void write_note_ornaments(KorbState& st, int iv, int ivx, int ip) {
     OrnamentNote n;
     n.ivx = ivx;
     n.note = ip + st.grid.noteoffset[ivx];
-    n.ncm = ncmid(st, iv, ivx, ip);
+    n.ncm = middle_line_level(st, iv, ivx, ip);
     n.level = mark_level(st, ivx, ip, n.ncm);
     n.rest = has(nr.nflag3[ivx][ip], nflag3::rest);
     n.restcode = nr.pitchlev[ivx][ip];
@@ -244,7 +244,7 @@ std::string chord_note_ornaments(KorbState& st, int iv, int ivx, int ip, int k, 
     n.note = ip + st.grid.noteoffset[ivx];
     n.level = get(nr.chordrec[k], chordrec::level);
     n.dur = dur;
-    n.ncm = ncmid(st, iv, ivx, ip);
+    n.ncm = middle_line_level(st, iv, ivx, ip);
     n.inbeam = st.bar.inbeam[ivx];
     if (n.inbeam) n.beamdir = st.beams.beamdir[ivx][st.bar.curbeam[ivx]];
     else n.stem = stem_direction(st, iv, ivx, ip);

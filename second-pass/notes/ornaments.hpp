@@ -36,7 +36,7 @@ std::string ornament_text(KorbState& st, int& word, const OrnamentNote& n);
 // `dotrill`: the text of trill bit ornword::trill ("\Trille") or trill_plain ("\trille") on note
 // `note` of voice ivx at the pitch text p. No trill record for the note prints
 // "Problem in dotrill.  Call Dr. Vell" (plain stop).
-std::string dotrill(const KorbState& st, int ivx, int note, int bit, const std::string& p);
+std::string trill_text(const KorbState& st, int ivx, int note, int bit, const std::string& p);
 
 // The ornaments of main note ip (within the bar) of voice ivx on staff iv,
 // appended to the output line. A dotted note keeps its ornword::close_paren (the "m" dot)

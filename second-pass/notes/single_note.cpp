@@ -67,7 +67,7 @@ std::string lifted_rest(int dur, int v) {
 // Raises the current system's figure drop so the figures clear the note.
 void raise_figdrop(KorbState& st, int ip, char stem, int lev) {
     float y = stem == 'u' ? static_cast<float>(lev) : static_cast<float>(lev) - stemheight;
-    int m = ncmid(st, 1, 1, ip);
+    int m = middle_line_level(st, 1, 1, ip);
     int need = static_cast<int>(4.5f - (y - static_cast<float>(m) + 4.0f));
     auto& drops = st.score.figdrop;
     std::size_t at = static_cast<std::size_t>(st.score.isys + 1);
@@ -108,7 +108,7 @@ void write_single_note(KorbState& st, int iv, int ivx, int ip) {
         st.out.itemtext = rest_macro(dur, n.pitchlev[ivx][ip], has(f2, nflag2::whole_bar_rest), has(f2, nflag2::blank_rest));
         return;
     }
-    int mid = ncmid(st, iv, ivx, ip);
+    int mid = middle_line_level(st, iv, ivx, ip);
     char stem = stem_direction(st, iv, ivx, ip);
     int lev = n.pitchlev[ivx][ip];
     std::string p = note_pitch(lev, mid, st.bar.octave);

@@ -35,7 +35,7 @@ void at_block_start(KorbState& st, char letter) {
 int signed_count(KorbState& st, char sign) {
     next_char(st);
     char term;
-    int v = kor::intof(readnum(st, term));
+    int v = kor::intof(read_number(st, term));
     return sign == '-' ? -v : v;
 }
 
@@ -217,7 +217,7 @@ void titles(KorbState& st) {
             next_char(st);
             tb.position = (s == '+' || s == '-') ? signed_count(st, s) : [&] {
                 char term;
-                return kor::intof(readnum(st, term));
+                return kor::intof(read_number(st, term));
             }();
             tb.position_given = true;
         }
@@ -245,7 +245,7 @@ void options(KorbState& st) {
         } else if (c == 'a' || c == 'i' || c == 'I') {
             next_char(st);
             char term;
-            float x = readnum(st, term);
+            float x = read_number(st, term);
             if (c == 'i' && !sc.firstblock) sc.interstaffreq = x;
             if (c == 'I') sc.interstaffref = x;
             rd.icol -= 1;
@@ -261,11 +261,11 @@ void key_or_transpose(KorbState& st) {
     char sign1 = next_char(st);
     next_char(st);
     char sign2;
-    int n = kor::intof(readnum(st, sign2));
+    int n = kor::intof(read_number(st, sign2));
     if (sign1 == '-') n = -n;
     next_char(st);
     char term;
-    int m = kor::intof(readnum(st, term));
+    int m = kor::intof(read_number(st, term));
     if (sign2 == '-') m = -m;
     nr.rd.icol -= 1;
     if (n != 0) {
@@ -381,7 +381,7 @@ void movement_break(KorbState& st, int line) {
             char opt = c;
             next_char(st);
             char term;
-            float x = readnum(st, term);
+            float x = read_number(st, term);
             if (opt == '+') mb.vspace = kor::intof(x);
             else mb.indent = x;
             c = term;
@@ -412,10 +412,10 @@ void movement_break(KorbState& st, int line) {
 void line_break(KorbState& st) {
     next_char(st);
     char term;
-    int line = kor::intof(readnum(st, term));
+    int line = kor::intof(read_number(st, term));
     if (term == 'P') {
         next_char(st);
-        readnum(st, term);
+        read_number(st, term);
     }
     if (term == 'M') {
         movement_break(st, line);

@@ -38,13 +38,13 @@ void chord_dot_shift(KorbState& st, int k) {
     next_char(st);
     next_char(st);
     char term;
-    int t = static_cast<int>(readnum(st, term) * 10.0f + 0.5f);
+    int t = static_cast<int>(read_number(st, term) * 10.0f + 0.5f);
     set(nr.chordshift[k], chordshift::dot_x, sign == '+' ? 64 + t : 64 - t);
     int second = 64;
     if (term == '+' || term == '-') {
         char sign2 = term;
         next_char(st);
-        int t2 = static_cast<int>(readnum(st, term) * 10.0f + 0.5f);
+        int t2 = static_cast<int>(read_number(st, term) * 10.0f + 0.5f);
         second = sign2 == '+' ? 64 + t2 : 64 - t2;
     }
     set(nr.chordshift[k], chordshift::dot_y, second);
@@ -82,7 +82,7 @@ bool read_accidental_shift(KorbState& st, int& word) {
     int start = rd.icol;
     next_char(st);
     char term;
-    float x = readnum(st, term);
+    float x = read_number(st, term);
     if (vertical) {
         if (term != '+' && term != '-') {
             rd.icol = start;
@@ -91,7 +91,7 @@ bool read_accidental_shift(KorbState& st, int& word) {
         set(word, accword::vertical_shift, static_cast<int>(dir * x + 32.5f));
         dir = term == '+' ? 1.0f : -1.0f;
         next_char(st);
-        x = readnum(st, term);
+        x = read_number(st, term);
     }
     set(word, accword::horizontal_shift, static_cast<int>((dir * x + 3.22f) * 20.0f));
     rd.icol -= 1;
@@ -184,7 +184,7 @@ char grace_options(KorbState& st, int k) {
             nr.gracebeams[k] = next_char(st) - '0';
         } else if (c >= '1' && c <= '9') {
             char term;
-            nr.ngracenotes[k] = kor::intof(readnum(st, term));
+            nr.ngracenotes[k] = kor::intof(read_number(st, term));
             c = term;
             continue;
         } else if (c == 'l') {

@@ -37,7 +37,7 @@ char read_segno(KorbState& st) {
     if (negative) c = next_char(st);
     if (!is_digit(c) && c != '.') return c;
     char term;
-    int v = kor::intof(readnum(st, term));
+    int v = kor::intof(read_number(st, term));
     nr.segnoht = negative ? -v : v;
     return term;
 }
@@ -59,7 +59,7 @@ char read_trill(KorbState& st, int note, int& w, int& k) {
     }
     if (is_digit(c) || c == '.') {
         char term;
-        nr.trilllen[t] = readnum(st, term);
+        nr.trilllen[t] = read_number(st, term);
         c = term;
     }
     return c;
@@ -71,7 +71,7 @@ void shifted_ornament(KorbState& st, int note, int k, int level, char sign) {
     int r = ++nr.nornshift;
     next_char(st);
     char term;
-    float x = readnum(st, term);
+    float x = read_number(st, term);
     int v = round_shift(sign == '-' ? -x : x);
     int rec = 0;
     set(rec, ornshiftrec::note, note);
@@ -167,13 +167,13 @@ void read_dynamic(KorbState& st, int note) {
     if (delim == '-' || delim == '+') {
         next_char(st);
         char term;
-        float y = readnum(st, term);
+        float y = read_number(st, term);
         set(r, dynrec::vertical_shift, kor::intof(y) * (delim == '-' ? -1 : 1) + 32);
         set(r, dynrec::vertical_given);
         if (term == '-' || term == '+') {
             next_char(st);
             char sign = term;
-            float x = readnum(st, term);
+            float x = read_number(st, term);
             set(r, dynrec::horizontal_shift, static_cast<int>(x * 10.0f + 0.1f) * (sign == '-' ? -1 : 1) + 64);
             set(r, dynrec::horizontal_given);
         }
@@ -206,7 +206,7 @@ void read_user_space(KorbState& st, bool inxtup) {
             bool negative = c == '-';
             if (negative) next_char(st);
             char term;
-            value = readnum(st, term);
+            value = read_number(st, term);
             if (negative) value = -value;
             hasnumber = true;
             if (term != 'p') {

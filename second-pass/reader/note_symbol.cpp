@@ -130,13 +130,13 @@ void read_dot(KorbState& st, NoteReading& r) {
     next_char(st);
     next_char(st);
     char term;
-    float x = readnum(st, term);
+    float x = read_number(st, term);
     nr.dotshiftx[ivx][k] = sign == '-' ? -x : x;
     nr.dotshifty[ivx][k] = 0.0f;
     if (term == '+' || term == '-') {
         char second = term;
         next_char(st);
-        float y = readnum(st, term);
+        float y = read_number(st, term);
         nr.dotshifty[ivx][k] = second == '-' ? -y : y;
     }
     rd.icol -= 1;
@@ -158,7 +158,7 @@ void move_rest(KorbState& st, int n, char sign) {
     ReaderState& rd = nr.rd;
     next_char(st);
     char term;
-    int v = kor::intof(readnum(st, term));
+    int v = kor::intof(read_number(st, term));
     nr.pitchlev[rd.ivx][n] = 100 + (sign == '-' ? -v : v);
     rd.icol -= char_at(rd, rd.icol - 1) == '.' ? 2 : 1;
 }
@@ -308,7 +308,7 @@ void xtuplet_number_options(KorbState& st, int n) {
             int sign = c == '-' ? -1 : 1;
             if (c == '+' || c == '-') next_char(st);
             char term;
-            float x = readnum(st, term);
+            float x = read_number(st, term);
             numbers += 1;
             if (numbers == 1) {
                 set(f3, nflag3::xtuplet_level_shift_given);
@@ -399,7 +399,7 @@ void inner_member(KorbState& st, NoteReading& r) {
 void read_xtuplet(KorbState& st, NoteReading& r) {
     next_char(st);
     char term;
-    int count = kor::intof(readnum(st, term));
+    int count = kor::intof(read_number(st, term));
     if (term == 'n') xtuplet_number_options(st, r.n);
     if (count < 2) return;
     inner_member(st, r);

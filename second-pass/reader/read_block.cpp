@@ -127,7 +127,7 @@ void open_forced_beam(KorbState& st) {
             numbers += 1;
             next_char(st);
             char term;
-            int v = kor::intof(readnum(st, term));
+            int v = kor::intof(read_number(st, term));
             if (c == '-') v = -v;
             rd.icol -= 1;
             if (numbers == 1) {

@@ -71,7 +71,7 @@ void read_slur(KorbState& st, char first, int iv, int staffvoice, int ip, int le
             char sign = c;
             next_char(st);
             char term;
-            float x = readnum(st, term);
+            float x = read_number(st, term);
             numbers += 1;
             int value = numbers == 1 ? static_cast<int>(x + 0.5f) : static_cast<int>(10.0f * x + 0.5f);
             if (sign == '-') value = -value;

@@ -69,7 +69,7 @@ private:
 
     // The pitch after a macro name that ends in a letter, and after a digit.
     std::string after_letter(int lev) { return note_pitch(lev, ncm_, octave()); }
-    std::string after_digit(int lev) { return notefq(lev, ncm_, octave()); }
+    std::string after_digit(int lev) { return pitch_text(lev, ncm_, octave()); }
 
     void slur_start(int j) {
         put(std::string(up() ? "\\islurd" : "\\isluru") + kor::iw(st_.slurs.slurnum, 1) + after_digit(lev(j)));
@@ -200,7 +200,7 @@ int write_group(KorbState& st, int ivx, int ip, int g, int ncm, int accword, boo
 
 }  // namespace
 
-int dograce(KorbState& st, int ivx, int ip, int ncm, int accword, bool resetoctave) {
+int write_grace_group(KorbState& st, int ivx, int ip, int ncm, int accword, bool resetoctave) {
     // A note with a group after it may have another in front: the one after is the last.
     bool after = has_any(st.notes.nflag1[ivx][ip], nflag1::grace_after);
     int g = find_group(st, ivx, ip + st.grid.noteoffset[ivx], !after);
@@ -212,11 +212,11 @@ void graces_before_note(KorbState& st, int ivx, int ip, int ncm, bool stemup) {
     int own = nr.nflag1[ivx][ip];
     int accword = nr.accword[ivx][ip];
     // A group of kind "W" after the note before stands in front of this one.
-    if (ip > 1 && has(nr.nflag1[ivx][ip - 1], nflag1::grace_after_w)) dograce(st, ivx, ip - 1, ncm, accword, false);
+    if (ip > 1 && has(nr.nflag1[ivx][ip - 1], nflag1::grace_after_w)) write_grace_group(st, ivx, ip - 1, ncm, accword, false);
     if (!has(nr.nflag2[ivx][ip], nflag2::grace_before)) return;
     int g = 0;
     if (!has_any(own, nflag1::grace_after)) {
-        g = dograce(st, ivx, ip, ncm, accword, false);
+        g = write_grace_group(st, ivx, ip, ncm, accword, false);
     } else {
         // Only a second group of the note stands in front of it.
         int note = ip + st.grid.noteoffset[ivx];
@@ -229,7 +229,7 @@ void graces_before_note(KorbState& st, int ivx, int ip, int ncm, bool stemup) {
 }
 
 void grace_after_note(KorbState& st, int ivx, int ip, int ncm) {
-    if (has(st.notes.nflag1[ivx][ip], nflag1::grace_after_a)) dograce(st, ivx, ip, ncm, st.notes.accword[ivx][ip], false);
+    if (has(st.notes.nflag1[ivx][ip], nflag1::grace_after_a)) write_grace_group(st, ivx, ip, ncm, st.notes.accword[ivx][ip], false);
 }
 
 }  // namespace korb

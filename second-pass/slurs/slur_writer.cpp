@@ -155,7 +155,7 @@ void write_start(KorbState& st, const Context& c, int k, int& upslur) {
     h += chord_shift(c, r2, dir);
     std::string text = has(r2, slurrec2::dotted) ? "\\dotted" : "";
     text += (h == 0 ? "\\islur" : "\\is") + std::string(1, dir) + kor::iw(n, 1);
-    text += notefq(level + extra + v, c.note.mid, st.bar.octave) + shift_field(h);
+    text += pitch_text(level + extra + v, c.note.mid, st.bar.octave) + shift_field(h);
     if (dir == 'u') note_up_slur(sl, c, r1, r2, level + extra + v, upslur);
     st.out.appendout(text);
     set(r1, slurrec1::note, 0);
@@ -192,7 +192,7 @@ void write_end(KorbState& st, const Context& c, int k, int& upslur) {
     v += articulation_step(st, c, dir);
     const int extra = tie_extra(c, r1, dir);
     std::string text = (h == 0 ? "\\tslur" : "\\ts") + kor::iw(n, 1);
-    text += notefq(level + extra + v, c.note.mid, st.bar.octave) + shift_field(h);
+    text += pitch_text(level + extra + v, c.note.mid, st.bar.octave) + shift_field(h);
     if (dir == 'u') note_up_slur(sl, c, r1, r2, level + extra + v, upslur);
     if (c.topvoice && sl.slurlevel > 0 && sl.slurlevelid == identifier(r1)) sl.slurlevel = 0;
     st.out.appendout(text);

@@ -1,4 +1,4 @@
-#include "second-pass/engrave/makeabar.hpp"
+#include "second-pass/engrave/engrave_bar.hpp"
 
 #include <cmath>
 
@@ -116,7 +116,7 @@ private:
         if (!has(f2(first_ivx(s), first_ip(s)), nflag2::clef_time_mark)) return;
         for (int k = g_.segfirst[s]; k <= g_.seglast[s]; ++k) {
             int ivx = g_.evvoice[k], ip = g_.evnote[k];
-            if (has(f2(ivx, ip), nflag2::clef_change)) wsclef(st_, staff_of_voice(st_, ivx), get(f2(ivx, ip), nflag2::clef_code));
+            if (has(f2(ivx, ip), nflag2::clef_change)) write_clef_change(st_, staff_of_voice(st_, ivx), get(f2(ivx, ip), nflag2::clef_code));
         }
         out_.line("\\kornewclefs");
         b_.clefgroup = true;
@@ -195,7 +195,7 @@ private:
     // Steps for one note, in their fixed order.
     void note_steps(int s, int k, int iv, int ivx, bool first, int& vtime) {
         int ip = g_.evnote[k];
-        int mid = ncmid(st_, iv, ivx, ip);
+        int mid = middle_line_level(st_, iv, ivx, ip);
         if (first) b_.octave = octave_reset(mid);
         figures_before(st_, ivx, vtime, vtime, g_.segstep[s]);
         while (g_.evtime[k] > vtime && g_.segstep[s] > 0) {
@@ -359,7 +359,7 @@ private:
         int num = highest_free_slur(sl.slurmask);
         char dir = stem_up(iv, ivx, ip) ? 'd' : 'u';
         out_.appendout("\\islur" + std::string(1, dir) + kor::iw(num, 1) +
-                       notefq(n_.pitchlev[ivx][ip], mid, b_.octave));
+                       pitch_text(n_.pitchlev[ivx][ip], mid, b_.octave));
         set(n_.nflag1[ivx][ip], nflag1::grace_slur_number, num);
         if (has(f1(ivx, ip), nflag1::grace_after_w)) set(sl.slurmask, slur_number_in_use(num));
     }
@@ -449,7 +449,7 @@ int staff_of_voice(const KorbState& st, int ivx) {
     kor::plain_stop();
 }
 
-void makeabar(KorbState& st, int ibar, bool lastbar) {
+void engrave_bar(KorbState& st, int ibar, bool lastbar) {
     BarWriter(st, ibar).run();
     end_of_bar(st, ibar, lastbar);
 }

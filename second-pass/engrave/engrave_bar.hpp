@@ -11,7 +11,7 @@ struct KorbState;
 // ibar is the bar's number within the block (1-based); lastbar tells that it
 // is the block's last bar. A bar that opened a system (st.score.isys moved on
 // since the last bar) puts a header text at the bar-number height.
-void makeabar(KorbState& st, int ibar, bool lastbar);
+void engrave_bar(KorbState& st, int ibar, bool lastbar);
 
 // The separator after staff iv: "|" inside an instrument, "&" after its last staff.
 std::string staff_separator(const KorbState& st, int iv);

@@ -148,7 +148,7 @@ void beam_group(KorbState& st, int iv, int ivx, GroupMasks& g, const std::array<
 
 }  // namespace
 
-void findbeam(KorbState& st, int iv, int ivx) {
+void find_auto_beams(KorbState& st, int iv, int ivx) {
     std::array<int, beam_notes + 2> time{};
     Units units;
     make_units(st, ivx, time, units);
