@@ -1,5 +1,7 @@
 #include "common/command_line.hpp"
 
+#include <algorithm>
+
 #include "common/console.hpp"
 
 namespace kor {
@@ -8,6 +10,7 @@ namespace {
 
 std::string usage_line(const ProgramInfo& info) {
     std::string usage = "Usage: " + std::string(info.name) + " [--help] [--version]";
+    for (const auto option : info.switches) usage += " [" + std::string(option) + "]";
     if (!info.operands.empty()) usage += " " + std::string(info.operands);
     return usage;
 }
@@ -20,10 +23,18 @@ void print_help(const ProgramInfo& info) {
 CommandLine refuse(const ProgramInfo& info, const std::string& why) {
     console().line(std::string(info.name) + ": " + why);
     console().line(usage_line(info));
-    return CommandLine{true, exit_error, {}};
+    return CommandLine{true, exit_error, {}, {}};
+}
+
+bool known_switch(const ProgramInfo& info, const std::string& arg) {
+    return std::find(info.switches.begin(), info.switches.end(), arg) != info.switches.end();
 }
 
 }  // namespace
+
+bool CommandLine::has(std::string_view option) const {
+    return std::find(switches.begin(), switches.end(), option) != switches.end();
+}
 
 CommandLine read_command_line(int argc, const char* const* argv, const ProgramInfo& info) {
     CommandLine cl;
@@ -34,10 +45,12 @@ CommandLine read_command_line(int argc, const char* const* argv, const ProgramIn
             options_end = true;
         } else if (!options_end && arg == "--help") {
             print_help(info);
-            return CommandLine{true, 0, {}};
+            return CommandLine{true, 0, {}, {}};
         } else if (!options_end && arg == "--version") {
             console().line(info.banner);
-            return CommandLine{true, 0, {}};
+            return CommandLine{true, 0, {}, {}};
+        } else if (!options_end && known_switch(info, arg)) {
+            cl.switches.push_back(arg);
         } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
             return refuse(info, "unknown option \"" + arg + "\"");
         } else {

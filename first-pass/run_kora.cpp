@@ -4,6 +4,7 @@
 
 #include "common/console.hpp"
 #include "common/fields.hpp"
+#include "common/score_folder.hpp"
 #include "first-pass/checksym.hpp"
 #include "first-pass/error_report.hpp"
 #include "first-pass/kora_state.hpp"
@@ -21,14 +22,19 @@ namespace {
 constexpr int basename_len = 24;   // the longest basename the prompt takes
 
 // The basename as typed: what stands before a first "." and a first blank.
-// A name the 24-character field cannot hold, or none at all, stops the run.
+// A name the 24-character field cannot hold, one with a second dot (a dotted
+// basename such as "my.song.kor" would otherwise open "my.kor"), or none at
+// all, stops the run.
 std::string basename_of(std::string typed) {
-    const auto dot = typed.find('.');
-    if (dot != std::string::npos) typed.resize(dot);
     const auto blank = typed.find_first_of(" \t");
     if (blank != std::string::npos) typed.resize(blank);
+    const auto dot = typed.find('.');
+    const bool dotted = dot != std::string::npos && typed.find('.', dot + 1) != std::string::npos;
+    const std::string as_typed = typed;
+    if (dot != std::string::npos) typed.resize(dot);
     if (typed.empty()) kor::error_stop("No basename was given");
-    if (typed.size() > basename_len) kor::error_stop("A basename may have at most 24 characters");
+    if (dotted || typed.size() > basename_len)
+        kor::error_stop("A basename has no dots and at most 24 characters: \"" + as_typed + "\"");
     return typed;
 }
 
@@ -48,6 +54,7 @@ void start_up(KoraState& ks, const std::optional<std::string>& given) {
     }
     ks.basename = basename_of(typed);
     const std::string name = ks.basename + ".kor";
+    if (kor::is_folder(name)) kor::error_stop("\"" + name + "\" is a folder, not a score");
     if (!open_source(ks.src, name)) kor::error_stop("Cannot open the input file \"" + name + "\"");
 }
 

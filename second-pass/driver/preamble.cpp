@@ -144,8 +144,7 @@ void title_warning() {
     c.line("  In a title block, you have specified instrument and/or");
     c.line("  composer but no title for the piece.  To suspend");
     c.line("  processing hit <ctrl-break>, or <enter> to continue.");
-    std::string answer;
-    c.readline(answer);   // at the end of standard input the run simply goes on
+    c.wait_for_enter();   // at the end of standard input the run simply goes on
 }
 
 bool has_titles(const TitleBlock& t) {

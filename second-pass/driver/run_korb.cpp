@@ -49,12 +49,13 @@ void run_korb_in(KorbState& st) {
     finish_piece(st);
 }
 
-int run_korb() {
+int run_korb(const std::string& named_score) {
     try {
         // The tables are large: keep them off the stack.
         auto st = std::make_unique<KorbState>();
         kor::ProgressConsole progress;
         st->score.progress = &progress;
+        st->score.named_score = named_score;
         run_korb_in(*st);
         return 0;
     } catch (const kor::RunStop& stop) {

@@ -5,6 +5,7 @@
 
 #include "common/console.hpp"
 #include "common/durations.hpp"
+#include "common/score_folder.hpp"
 #include "second-pass/beams/beam_meter.hpp"
 #include "second-pass/driver/header_reread.hpp"
 #include "second-pass/driver/preamble.hpp"
@@ -33,9 +34,17 @@ void read_figure_flag(KorbState& st) {
     }
 }
 
+// korb given a score must find that score's layout, not one left by another run.
+void check_named_score(const ScoreState& sc) {
+    if (sc.named_score.empty() || sc.named_score == sc.basename) return;
+    kor::error_stop("The layout file kortex.dat is for " + sc.basename + ".kor, not for " + sc.named_score +
+                    ".kor: run kora on " + sc.named_score + ".kor first");
+}
+
 }  // namespace
 
 std::string read_whole_file(const std::string& name) {
+    if (kor::is_folder(name)) kor::error_stop("Cannot open the file " + name + ": it is a folder");
     std::ifstream f(name, std::ios::binary);
     if (!f) kor::error_stop("Cannot open the file " + name);
     std::ostringstream text;
@@ -99,6 +108,7 @@ void start_up(KorbState& st, std::string& input) {
     kor::console().line("");
     kor::console().line("This is korb, Version 1.43, 15 November 98");
     read_layout_top(st, read_whole_file("kortex.dat"));
+    check_named_score(sc);
     sc.source = split_lines(read_whole_file(sc.basename.substr(0, sc.lbase) + ".kor"));
     reread_header(sc);
     read_page_table(st);

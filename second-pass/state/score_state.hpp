@@ -40,6 +40,7 @@ struct ScoreState {
     // --- From the top of "kortex.dat"
     LayoutSource layout;       // the file, read in step with the music
     std::string basename;      // 24 characters at most
+    std::string named_score;   // the basename named on korb's command line, "" for none
     int lbase = 0;             // length of the basename
     float afterruleskip = 1.0f;   // a: the bar-line factor, also `barstartgap`
     float extrapts = 0.0f;     // s1 = musicpts x 0.3
