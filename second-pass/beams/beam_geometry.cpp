@@ -93,7 +93,8 @@ void walk_positions(KorbState& st, int ivx, int first, int last) {
             } else {
                 const int notes = grid.evnote[kc] - geo.xnote[geo.nx] + 1;
                 // Each note of the xtuplet takes its share of the value, as the spacing gives it.
-                d = column_width(st.score, static_cast<float>(nr.notedur[ivx][grid.evnote[kc]]) / static_cast<float>(notes));
+                d = column_width(st.score,
+                                 static_cast<float>(nr.notedur[ivx][grid.evnote[kc]]) / static_cast<float>(notes));
             }
         }
         if (grid.evstep[k] != 0 || xtwalk) {

@@ -84,7 +84,8 @@ int* ornament_carrier(KorbState& st, int ivx, int ip) {
     if (!has(nr.nflag1[ivx][ip], nflag1::has_chord_notes)) return nullptr;
     for (int k = 1; k <= nr.nchord; ++k) {
         const int rec = nr.chordrec[k];
-        if (get(rec, chordrec::main_note) == ip && get(rec, chordrec::voice) == ivx && has_any(nr.chordorn[k], beam_ornaments))
+        if (get(rec, chordrec::main_note) == ip && get(rec, chordrec::voice) == ivx &&
+            has_any(nr.chordorn[k], beam_ornaments))
             return &nr.chordorn[k];
     }
     return nullptr;

@@ -87,7 +87,8 @@ bool write_xtuplet_mark(KorbState& st, int iv, int ivx, int ib, int f, bool atst
         const int f3 = nr.nflag3[ivx][f];
         if (has(f3, nflag3::xtuplet_level_shift_given)) c += get(f3, nflag3::xtuplet_level_shift) - 16;
         if (has(f3, nflag3::xtuplet_x_shift_given))
-            x += (static_cast<float>(get(f3, nflag3::xtuplet_x_shift)) * 0.1f - 1.6f) * st.score.headwidth / st.score.ptsperunit;
+            x += (static_cast<float>(get(f3, nflag3::xtuplet_x_shift)) * 0.1f - 1.6f) * st.score.headwidth /
+                 st.score.ptsperunit;
         text += "\\xnum{" + xtuplet_field(x) + "}" + pitch_text(c, mid, st.bar.octave) + count_text(n);
     }
     if (!atstart || m > 0) return false;

@@ -133,8 +133,9 @@ int ornword_of(const KorbState& st, int k) { return st.notes.ornword[st.grid.evv
 bool bar_mark_before(KorbState& st, int k) {
     if (st.grid.evvoice[k] != 1) return false;
     int f2 = nflag2_of(st, k);
-    return has(f2, nflag2::left_repeat) || has(f2, nflag2::right_repeat) || has(f2, nflag2::double_bar) || has(f2, nflag2::final_bar) ||
-           has(nflag1_of(st, k), nflag1::key_change) || has(ornword_of(st, k), ornword::segno);
+    return has(f2, nflag2::left_repeat) || has(f2, nflag2::right_repeat) || has(f2, nflag2::double_bar) ||
+           has(f2, nflag2::final_bar) || has(nflag1_of(st, k), nflag1::key_change) ||
+           has(ornword_of(st, k), ornword::segno);
 }
 
 // A clef change breaks the segment before the first of the events that sound

@@ -116,7 +116,8 @@ private:
         if (!has(f2(first_ivx(s), first_ip(s)), nflag2::clef_time_mark)) return;
         for (int k = g_.segfirst[s]; k <= g_.seglast[s]; ++k) {
             int ivx = g_.evvoice[k], ip = g_.evnote[k];
-            if (has(f2(ivx, ip), nflag2::clef_change)) write_clef_change(st_, staff_of_voice(st_, ivx), get(f2(ivx, ip), nflag2::clef_code));
+            if (has(f2(ivx, ip), nflag2::clef_change))
+                write_clef_change(st_, staff_of_voice(st_, ivx), get(f2(ivx, ip), nflag2::clef_code));
         }
         out_.line("\\kornewclefs");
         b_.clefgroup = true;
@@ -126,7 +127,8 @@ private:
     void midbar_lines(int s) {
         int ip = first_ip(s);
         int w2 = f2(1, ip);
-        bool l = has(w2, nflag2::left_repeat), r = has(w2, nflag2::right_repeat), d = has(w2, nflag2::double_bar), fin = has(w2, nflag2::final_bar);
+        bool l = has(w2, nflag2::left_repeat), r = has(w2, nflag2::right_repeat), d = has(w2, nflag2::double_bar),
+             fin = has(w2, nflag2::final_bar);
         ScoreState& sc = st_.score;
         if (l || r || d || fin) {
             out_.line("\\advance\\barno-1%");
@@ -202,13 +204,15 @@ private:
             out_.appendout("\\sk");
             vtime += g_.segstep[s];
         }
-        if (has(f3(ivx, ip), nflag3::user_shift_once) || has(f3(ivx, ip), nflag3::user_shift_starts)) write_user_shift(st_, ivx, true);
+        if (has(f3(ivx, ip), nflag3::user_shift_once) || has(f3(ivx, ip), nflag3::user_shift_starts))
+            write_user_shift(st_, ivx, true);
         asks(s, ivx, vtime);
         asx(ivx, ip);
         figures_at(st_, ivx, vtime);
         clef_at_note(iv, ivx, ip);
         literal_tex(ivx, ip);
-        if (has(n_.ornword[ivx][ip], ornword::arpeggio)) write_arpeggio(st_, g_.evtime[k], iv, n_.pitchlev[ivx][ip], mid);
+        if (has(n_.ornword[ivx][ip], ornword::arpeggio))
+            write_arpeggio(st_, g_.evtime[k], iv, n_.pitchlev[ivx][ip], mid);
         bool started = beam_start(iv, ivx, ip);
         if (has(f1(ivx, ip), nflag1::has_chord_notes)) prepare_chord(st_, ivx, ip);
         st_.slurs.upslurlevel = 0;
@@ -224,7 +228,8 @@ private:
             vtime += st_.score.lenbar;
             return;
         }
-        if (has(f3(ivx, ip), nflag3::user_shift_once) || has(f3(ivx, ip), nflag3::user_shift_ends)) write_user_shift(st_, ivx, false);
+        if (has(f3(ivx, ip), nflag3::user_shift_once) || has(f3(ivx, ip), nflag3::user_shift_ends))
+            write_user_shift(st_, ivx, false);
         if (ip == g_.nlast[ivx] && has_any(f1(ivx, ip), nflag1::grace_after))
             after_grace_fit(st_, ivx, ip, k, s);
         grace_after_note(st_, ivx, ip, mid);
@@ -379,8 +384,9 @@ private:
         int acc = n_.accword[ivx][ip];
         if (get(acc, accword::accidental) == 0) return;
         int x = get(acc, accword::horizontal_shift) - 64;
-        std::string text = accidental_text(x, get(acc, accword::vertical_shift), has(f1(ivx, ip), nflag1::chord_main_left),
-                                           get(acc, accword::code), n_.pitchlev[ivx][ip], mid, b_.octave);
+        std::string text =
+            accidental_text(x, get(acc, accword::vertical_shift), has(f1(ivx, ip), nflag1::chord_main_left),
+                            get(acc, accword::code), n_.pitchlev[ivx][ip], mid, b_.octave);
         out_.appendout(text);
     }
 

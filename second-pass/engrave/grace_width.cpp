@@ -48,7 +48,8 @@ void after_grace_fit(KorbState& st, int ivx, int ip, int k, int s) {
         const int end = j < grid.nseg ? grid.segstart[j + 1] : sc.lenbar;
         const int step = grid.segstep[j];
         if (step > 0)
-            a += column_width(sc, static_cast<float>(step)) * static_cast<float>(end - start) / static_cast<float>(step);
+            a += column_width(sc, static_cast<float>(step)) * static_cast<float>(end - start) /
+                 static_cast<float>(step);
     }
     const float available = sc.ptsperunit * a - sc.headwidth;
     const float units = grace_group_units(st, g, 1);
@@ -72,7 +73,7 @@ void keep_grace_deficits(KorbState& st) {
     for (int ivx = 1; ivx <= maxvoices; ++ivx) {
         const int last = st.grid.nlast[ivx];
         if (last < 1 || last > maxnotes) continue;
-        if (!has(n.nflag1[ivx][last], nflag1::grace_after_a) && !has(n.nflag1[ivx][last], nflag1::grace_after_w)) continue;
+        if (!has_any(n.nflag1[ivx][last], nflag1::grace_after)) continue;
         if (sp.gracedeficits[ivx] <= 0.0f) continue;
         sp.trailflag = true;
         if (sp.gracedeficits[ivx] > sp.gracedeficit) {

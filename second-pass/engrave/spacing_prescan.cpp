@@ -97,7 +97,8 @@ private:
         if (has(f1, nflag1::has_chord_notes)) chord_reasons(ivx, ip, r);
         if (ivx == 1 && (has(f2, nflag2::left_repeat) || has(f2, nflag2::right_repeat))) reptime_ = t;
         if (ivx == 1 && has(f1, nflag1::key_change)) keytime_ = t;
-        const bool before = has(f2, nflag2::grace_before) && (!has_any(f1, nflag1::grace_after) || has_front_group(ivx, ip));
+        const bool before =
+            has(f2, nflag2::grace_before) && (!has_any(f1, nflag1::grace_after) || has_front_group(ivx, ip));
         const bool afterprev = ip > 1 && has_any(n_.nflag1[ivx][ip - 1], nflag1::grace_after);
         r.grace = before || afterprev;
         r.graceowner = before ? ip : ip - 1;
@@ -119,8 +120,9 @@ private:
             r.dotted = !st_.space.xtvoice[ivx] && !power_of_two(prev) && (ip == 2 || dur(ivx, ip - 2) > 0);
             r.rightchord = has(n_.nflag3[ivx][ip - 1], nflag3::chord_has_right);
         }
-        return r.hasacc || r.grace || r.clef || r.flag || r.rightchord || r.dotted || has(orn, ornword::user_space_before) ||
-               has(f3, nflag3::note_user_space) || r.hasarp || has(f3, nflag3::chord_has_left);
+        return r.hasacc || r.grace || r.clef || r.flag || r.rightchord || r.dotted ||
+               has(orn, ornword::user_space_before) || has(f3, nflag3::note_user_space) || r.hasarp ||
+               has(f3, nflag3::chord_has_left);
     }
 
     // Step 3: the points the note needs in front of it.
@@ -182,7 +184,8 @@ private:
                 a = 100.0f;
             }
         }
-        if (r.grace && (ip <= 2 || dur(ivx, ip - 2) > 0) && t != keytime_) a = space_before_note(st_, ip, ivx, k, s_, reptime_);
+        if (r.grace && (ip <= 2 || dur(ivx, ip - 2) > 0) && t != keytime_)
+            a = space_before_note(st_, ip, ivx, k, s_, reptime_);
         return a;
     }
 

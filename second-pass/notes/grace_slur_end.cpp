@@ -8,7 +8,8 @@ namespace korb {
 
 void write_grace_slur_end(KorbState& st, bool stemup, bool graceup, int slurnum, int level, int ncm) {
     bool ts = !stemup && graceup;
-    std::string text = std::string(ts ? "\\ts" : "\\tslur") + kor::iw(slurnum, 1) + pitch_text(level, ncm, st.bar.octave);
+    std::string text =
+        std::string(ts ? "\\ts" : "\\tslur") + kor::iw(slurnum, 1) + pitch_text(level, ncm, st.bar.octave);
     if (ts) text += "{-.6}";
     st.out.appendout(text);
 }

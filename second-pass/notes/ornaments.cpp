@@ -164,7 +164,8 @@ private:
         int key = placed(ornshiftrec::note, n_.note) + placed(ornshiftrec::voice, n_.ivx) +
                   placed(ornshiftrec::level, lev) + placed(ornshiftrec::ornament, k);
         for (int j = 1; j <= nr.nornshift && j <= maxornshifts; ++j)
-            if (get(nr.ornshiftrec[j], ornshiftrec::key) == key) return get(nr.ornshiftrec[j], ornshiftrec::vertical_shift) - 32;
+            if (get(nr.ornshiftrec[j], ornshiftrec::key) == key)
+                return get(nr.ornshiftrec[j], ornshiftrec::vertical_shift) - 32;
         return 0;
     }
 

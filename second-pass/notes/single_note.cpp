@@ -105,15 +105,16 @@ void write_single_note(KorbState& st, int iv, int ivx, int ip) {
     int dur = n.notedur[ivx][ip];
     int f2 = n.nflag2[ivx][ip];
     if (has(n.nflag3[ivx][ip], nflag3::rest)) {
-        st.out.itemtext = rest_macro(dur, n.pitchlev[ivx][ip], has(f2, nflag2::whole_bar_rest), has(f2, nflag2::blank_rest));
+        st.out.itemtext =
+            rest_macro(dur, n.pitchlev[ivx][ip], has(f2, nflag2::whole_bar_rest), has(f2, nflag2::blank_rest));
         return;
     }
     int mid = middle_line_level(st, iv, ivx, ip);
     char stem = stem_direction(st, iv, ivx, ip);
     int lev = n.pitchlev[ivx][ip];
     std::string p = note_pitch(lev, mid, st.bar.octave);
-    st.out.itemtext = note_macro(dur, stem, p, has(n.ornword[ivx][ip], ornword::close_paren), has(f2, nflag2::double_dot),
-                                 st.bar.dottedshort);
+    st.out.itemtext = note_macro(dur, stem, p, has(n.ornword[ivx][ip], ornword::close_paren),
+                                 has(f2, nflag2::double_dot), st.bar.dottedshort);
     if (st.score.figures && ivx == 1 && n.hasfig[ip] != 0) raise_figdrop(st, ip, stem, lev);
 }
 

@@ -212,7 +212,8 @@ void graces_before_note(KorbState& st, int ivx, int ip, int ncm, bool stemup) {
     int own = nr.nflag1[ivx][ip];
     int accword = nr.accword[ivx][ip];
     // A group of kind "W" after the note before stands in front of this one.
-    if (ip > 1 && has(nr.nflag1[ivx][ip - 1], nflag1::grace_after_w)) write_grace_group(st, ivx, ip - 1, ncm, accword, false);
+    if (ip > 1 && has(nr.nflag1[ivx][ip - 1], nflag1::grace_after_w))
+        write_grace_group(st, ivx, ip - 1, ncm, accword, false);
     if (!has(nr.nflag2[ivx][ip], nflag2::grace_before)) return;
     int g = 0;
     if (!has_any(own, nflag1::grace_after)) {
@@ -229,7 +230,8 @@ void graces_before_note(KorbState& st, int ivx, int ip, int ncm, bool stemup) {
 }
 
 void grace_after_note(KorbState& st, int ivx, int ip, int ncm) {
-    if (has(st.notes.nflag1[ivx][ip], nflag1::grace_after_a)) write_grace_group(st, ivx, ip, ncm, st.notes.accword[ivx][ip], false);
+    if (has(st.notes.nflag1[ivx][ip], nflag1::grace_after_a))
+        write_grace_group(st, ivx, ip, ncm, st.notes.accword[ivx][ip], false);
 }
 
 }  // namespace korb

@@ -136,7 +136,8 @@ void write_start(KorbState& st, const Context& c, int k, int& upslur) {
     const int level = level_of(r2);
     int v = get(r2, slurrec2::vertical_shift) - 32;
     int h = get(r2, slurrec2::horizontal_shift) - 64;
-    char dir = has(r1, slurrec1::direction_given) ? (has(r1, slurrec1::upward) ? 'u' : 'd') : chosen_direction(st, c, level);
+    char dir =
+        has(r1, slurrec1::direction_given) ? (has(r1, slurrec1::upward) ? 'u' : 'd') : chosen_direction(st, c, level);
     if (dir == 'u') set(r1, slurrec1::upward);
     const int extra = tie_extra(c, r1, dir);
     v += articulation_step(st, c, dir);
@@ -168,8 +169,8 @@ void write_end(KorbState& st, const Context& c, int k, int& upslur) {
     int start = 0;
     for (int j = k - 1; j >= 1 && start == 0; --j) {
         const int s = sl.slurrec1[j];
-        if (get(s, slurrec1::staff) == get(r1, slurrec1::staff) && get(s, slurrec1::staff_voice) == get(r1, slurrec1::staff_voice) &&
-            identifier(s) == identifier(r1))
+        if (get(s, slurrec1::staff) == get(r1, slurrec1::staff) &&
+            get(s, slurrec1::staff_voice) == get(r1, slurrec1::staff_voice) && identifier(s) == identifier(r1))
             start = j;
     }
     if (start == 0) kor::error_stop("Bad place in doslur");
