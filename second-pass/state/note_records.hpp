@@ -127,8 +127,8 @@ inline constexpr Field vertical_shift{4, 6};        // levels + 32, 0 none
 inline constexpr Field horizontal_shift{10, 7};     // twentieths of a notehead: int((x + 3.22) * 20)
 }  // namespace accword
 
-// The ornaments of a note (or of a chord note, chordorn): bit k is ornament index k,
-// position k of ornament_letters with "(" at 0.
+// The ornaments of a note (or of a chord note, chordorn): bit k is ornament index k
+// (ornament_letters: s = 1 ... ^ = 20), bit 0 the "(".
 namespace ornword {
 constexpr Bit ornament(int index) { return Bit{index}; }
 inline constexpr Bit open_paren{0};                // "("
@@ -137,7 +137,7 @@ inline constexpr Bit trill{7};                     // "T"
 inline constexpr Bit fermata{10};                  // "f"
 inline constexpr Bit staccato{11};                 // "."
 inline constexpr Bit tenuto{12};                   // "_"
-inline constexpr Bit close_paren{13};              // ")"; also set by the engraving for a dotted note
+inline constexpr Bit close_paren{13};              // ")"; on a dotted note the "m" dot instead
 inline constexpr Bit fermata_below{14};            // "fd"
 inline constexpr Bit trill_plain{15};              // "Tt": the trill without "tr"
 inline constexpr Bit editorial_sharp{16};          // "es"
