@@ -206,8 +206,8 @@ private:
         }
         if (has(f3(ivx, ip), nflag3::user_shift_once) || has(f3(ivx, ip), nflag3::user_shift_starts))
             write_user_shift(st_, ivx, true);
-        asks(s, ivx, vtime);
-        asx(ivx, ip);
+        write_bar_skips(s, ivx, vtime);
+        write_voice_skip(ivx, ip);
         figures_at(st_, ivx, vtime);
         clef_at_note(iv, ivx, ip);
         literal_tex(ivx, ip);
@@ -274,9 +274,9 @@ private:
         out_.appendout("\\multnoteskip{" + text + "}");
     }
 
-    // Every voice places every ask of the bar up to its time, so that the
+    // Every voice places every "\ask" of the bar up to its time, so that the
     // same skip stands in every staff.
-    void asks(int s, int ivx, int vtime) {
+    void write_bar_skips(int s, int ivx, int vtime) {
         SpacingState& sp = st_.space;
         int& next = b_.askptr[ivx];
         while (next < static_cast<int>(sp.asktime.size()) && sp.asktime[next] <= vtime) {
@@ -290,7 +290,8 @@ private:
         }
     }
 
-    void asx(int ivx, int ip) {
+    // The "\asx" of this note, when the bar recorded one for it.
+    void write_voice_skip(int ivx, int ip) {
         SpacingState& sp = st_.space;
         if (b_.asxptr >= static_cast<int>(sp.asx.size())) return;
         const SpacingState::AsxEntry& e = sp.asx[b_.asxptr];
