@@ -68,9 +68,10 @@ inline void clear(int& word, Bit b) { word = ibclr(word, b.pos); }
 inline int get(int word, Field f) { return getbits(word, f.width, f.shift); }
 // A value wider than the field warns and spills, as setbits does.
 inline void set(int& word, Field f, int value) { setbits(word, f.width, f.shift, value); }
-// value x 2^shift, unmasked: the field's part of a key compared with get() of a
-// wider field that holds it.
-inline int placed(Field f, int value) { return value * (1 << f.shift); }
+// value cut to the field's width: a negative value keeps its low bits.
+inline int cut(Field f, int value) {
+    return static_cast<int>(static_cast<unsigned>(value) & bits_detail::field_mask(f.width));
+}
 
 // Any of the flags set; the word with only those flags kept.
 inline bool has_any(int word, Flags f) { return (static_cast<unsigned>(word) & f.mask) != 0; }

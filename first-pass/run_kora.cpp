@@ -4,6 +4,7 @@
 
 #include "common/console.hpp"
 #include "common/fields.hpp"
+#include "common/guarded_run.hpp"
 #include "common/score_folder.hpp"
 #include "first-pass/checksym.hpp"
 #include "first-pass/error_report.hpp"
@@ -44,6 +45,7 @@ void start_up(KoraState& ks, const std::optional<std::string>& given) {
     kor::console().line(banner);
     kor::console().line("");
     write_error_file(0);
+    remove_layout_files();
     ks.bars.iprogcol = 81;
     std::string typed;
     if (given) {
@@ -167,15 +169,11 @@ void first_pass(KoraState& ks, const std::optional<std::string>& given) {
 }  // namespace
 
 int run_kora(const std::optional<std::string>& basename) {
-    try {
-        kor::ProgressConsole progress;
+    return kor::guarded_run([&basename](kor::ProgressConsole& progress) {
         auto ks = std::make_unique<KoraState>();
         ks->bars.progress = &progress;
         first_pass(*ks, basename);
-        return 0;
-    } catch (const kor::RunStop& stop) {
-        return stop.status;
-    }
+    });
 }
 
 }  // namespace kora

@@ -82,9 +82,10 @@ int* ornament_carrier(KorbState& st, int ivx, int ip) {
     NoteRecords& nr = st.notes;
     if (has_any(nr.ornword[ivx][ip], beam_ornaments)) return &nr.ornword[ivx][ip];
     if (!has(nr.nflag1[ivx][ip], nflag1::has_chord_notes)) return nullptr;
+    const int note = ip + st.grid.noteoffset[ivx];   // chord records count from the block start
     for (int k = 1; k <= nr.nchord; ++k) {
         const int rec = nr.chordrec[k];
-        if (get(rec, chordrec::main_note) == ip && get(rec, chordrec::voice) == ivx &&
+        if (get(rec, chordrec::main_note) == note && get(rec, chordrec::voice) == ivx &&
             has_any(nr.chordorn[k], beam_ornaments))
             return &nr.chordorn[k];
     }

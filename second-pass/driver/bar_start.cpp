@@ -219,7 +219,7 @@ void bar_start(KorbState& st, bool newsystem) {
     repeats(st, newsystem);
     voltas(st, newsystem);
     sc.keychange = has(st.notes.nflag1[1][v1], nflag1::key_change);
-    if (sc.keychange) sc.curkey = st.cmds.newkey;
+    if (sc.keychange) sc.curkey = v1 == 1 && st.cmds.keycarried ? st.cmds.carriedkey : st.cmds.newkey;
     if (newsystem) {
         system_start(st);
         if (!sc.voltadeferred.empty()) {

@@ -23,9 +23,11 @@ int voice_of_staff(const NoteRecords& nr, int iv, int k) { return k == 1 ? iv : 
 
 void start_block(KorbState& st) {
     ScoreState& sc = st.score;
+    const CarriedMarks carried = marks_after_last_note(st.notes, sc.nv);
     begin_block(st);
     sc.ivolta = 0;
     for (int iv = 1; iv <= sc.nv; ++iv) staff_reset(st, iv);
+    place_carried_marks(st, carried);
     sc.endbarcode = sc.nextendbarcode;
     sc.nextendbarcode = 'E';
 }

@@ -1,10 +1,7 @@
 #include "second-pass/driver/final_assembly.hpp"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-
 #include "common/console.hpp"
+#include "common/file_replace.hpp"
 #include "second-pass/driver/deferred_widths.hpp"
 #include "second-pass/state/score_state.hpp"
 #include "second-pass/state/spacing_state.hpp"
@@ -63,24 +60,12 @@ std::string result_name(const ScoreState& st) {
 }
 
 void write_result(const std::string& name, const std::vector<std::string>& lines) {
-    const std::string temp = name + ".part";
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        if (!f) kor::error_stop("Cannot create the result file " + name);
-        for (const std::string& l : lines) f << l << '\n';
-        f.flush();
-        if (!f) {
-            f.close();
-            std::remove(temp.c_str());
-            kor::error_stop("Cannot write the result file " + name);
-        }
+    std::string text;
+    for (const std::string& l : lines) {
+        text += l;
+        text += '\n';
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, name, ec);
-    if (ec) {
-        std::remove(temp.c_str());
-        kor::error_stop("Cannot put the result file in place: " + name);
-    }
+    if (!kor::replace_file(name, text)) kor::error_stop("Cannot write the result file " + name);
 }
 
 }  // namespace korb

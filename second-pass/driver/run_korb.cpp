@@ -1,15 +1,15 @@
 #include "second-pass/driver/run_korb.hpp"
 
-#include <exception>
 #include <memory>
 #include <sstream>
 
 #include "common/console.hpp"
 #include "common/fields.hpp"
-#include "common/progress_console.hpp"
+#include "common/guarded_run.hpp"
 #include "second-pass/driver/block_loop.hpp"
 #include "second-pass/driver/deferred_widths.hpp"
 #include "second-pass/driver/final_assembly.hpp"
+#include "second-pass/driver/layout_check.hpp"
 #include "second-pass/driver/progress.hpp"
 #include "second-pass/driver/startup.hpp"
 #include "second-pass/driver/systems.hpp"
@@ -30,6 +30,7 @@ void finish_piece(KorbState& st) {
         const int drop = last < static_cast<int>(sc.figdrop.size()) ? sc.figdrop[last] : 4;
         sc.fixdrop_lines.push_back("\\figdrop=" + kor::iw(drop, 2) + "     \\fi}%");
     }
+    check_bars_placed(sc);
     const auto lines = assemble_tex(sc, st.space, st.out.mainlines, st.notes.rd.literal_preamble,
                                     st.bar.dottedshort);
     write_result(result_name(sc), lines);
@@ -50,21 +51,13 @@ void run_korb_in(KorbState& st) {
 }
 
 int run_korb(const std::string& named_score) {
-    try {
+    return kor::guarded_run([&named_score](kor::ProgressConsole& progress) {
         // The tables are large: keep them off the stack.
         auto st = std::make_unique<KorbState>();
-        kor::ProgressConsole progress;
         st->score.progress = &progress;
         st->score.named_score = named_score;
         run_korb_in(*st);
-        return 0;
-    } catch (const kor::RunStop& stop) {
-        return stop.status;
-    } catch (const std::exception& e) {
-        kor::console().line(std::string("Internal error: ") + e.what());
-        kor::console().line("Stop - Program terminated.");
-        return kor::exit_plain;
-    }
+    });
 }
 
 }  // namespace korb

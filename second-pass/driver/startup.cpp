@@ -5,9 +5,13 @@
 
 #include "common/console.hpp"
 #include "common/durations.hpp"
+#include "common/file_replace.hpp"
+#include "common/layout_file.hpp"
 #include "common/score_folder.hpp"
 #include "second-pass/beams/beam_meter.hpp"
+#include "second-pass/driver/final_assembly.hpp"
 #include "second-pass/driver/header_reread.hpp"
+#include "second-pass/driver/layout_check.hpp"
 #include "second-pass/driver/preamble.hpp"
 #include "second-pass/state/korb_state.hpp"
 
@@ -25,10 +29,7 @@ int beat_units(int d) {
 }
 
 void read_figure_flag(KorbState& st) {
-    std::istringstream in(read_whole_file("kortex.fig"));
-    int flag = 0;
-    if (!(in >> flag)) kor::error_stop("The figure flag file \"kortex.fig\" holds no number");
-    st.score.figures = flag == 1;
+    st.score.figures = figure_flag_of(read_whole_file(kor::figure_file_name));
     if (st.score.figures) {
         st.score.fixdrop_lines.push_back("\\def\\fixdrop{\\advance\\sysno by 1\\ifcase\\sysno%");
     }
@@ -107,10 +108,18 @@ void start_up(KorbState& st, std::string& input) {
     ScoreState& sc = st.score;
     kor::console().line("");
     kor::console().line("This is korb, Version 1.43, 15 November 98");
-    read_layout_top(st, read_whole_file("kortex.dat"));
+    const std::string layout_text = read_whole_file(kor::layout_file_name);
+    std::istringstream whole(layout_text);
+    const kor::LayoutFile layout = kor::read_layout_file(whole);
+    check_layout_values(layout);
+    read_layout_top(st, layout_text);
     check_named_score(sc);
-    sc.source = split_lines(read_whole_file(sc.basename.substr(0, sc.lbase) + ".kor"));
+    const std::string score = sc.basename.substr(0, sc.lbase) + ".kor";
+    sc.source = split_lines(read_whole_file(score));
+    check_layout_not_older(score);
     reread_header(sc);
+    check_layout_music_size(layout, sc);
+    kor::remove_stale_part(result_name(sc));
     read_page_table(st);
     sc.staffheightfac = 2.98156f / sc.hsize;
     read_figure_flag(st);

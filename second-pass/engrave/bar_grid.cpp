@@ -52,7 +52,7 @@ public:
     Merger(KorbState& st, const VoiceOrder& order) : st_(st), g_(st.grid), order_(order) {}
 
     void run() {
-        for (int k = 1; k <= order_.count; ++k) start_voice(order_.ivx[k]);
+        for (int k = 1; k <= order_.count; ++k) start_voice(k);
         for (;;) {
             int win = 0, tmin = sentinel_time;
             for (int k = 1; k <= order_.count; ++k)

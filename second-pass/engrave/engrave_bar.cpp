@@ -71,6 +71,12 @@ private:
         return has(f3(ivx, ip), nflag3::rest) && n_.notedur[ivx][ip] == st_.score.lenbar && !pickup_bar();
     }
 
+    // A rest that fills the bar is drawn centred at the next bar line, unless it
+    // is blind ("b") or asked to stay in place ("o").
+    bool centred_rest(int ivx, int ip) const {
+        return fills_bar(ivx, ip) && !has(f3(ivx, ip), nflag3::letter_o) && !has(f2(ivx, ip), nflag2::blank_rest);
+    }
+
     void start_bar() {
         b_.centred.fill(false);
         b_.fermrest.fill(false);
@@ -370,15 +376,16 @@ private:
         if (has(f1(ivx, ip), nflag1::grace_after_w)) set(sl.slurmask, slur_number_in_use(num));
     }
 
-    // A fermata on a centred whole-bar rest goes with the rest at the bar line.
+    // A fermata on a centred whole-bar rest goes with the rest at the bar line;
+    // the rest's other ornaments are written here.
     void ornaments(int ivx, int ip) {
-        int w = n_.ornword[ivx][ip];
-        bool fermata = has(w, ornword::fermata) || has(w, ornword::fermata_below);
-        if (fermata && fills_bar(ivx, ip)) {
-            b_.fermrest[ivx] = true;
-            return;
-        }
+        constexpr kor::Flags fermatas = kor::Flags(ornword::fermata) | ornword::fermata_below;
+        int& w = n_.ornword[ivx][ip];
+        const int held = centred_rest(ivx, ip) ? only(w, fermatas) : 0;
+        if (held != 0) b_.fermrest[ivx] = true;
+        w &= ~held;
         write_note_ornaments(st_, staff_of_voice(st_, ivx), ivx, ip);
+        w |= held;
     }
 
     void accidental(int ivx, int ip, int mid) {
@@ -408,7 +415,7 @@ private:
             b_.inbeam[ivx] = false;
         } else if (b_.inbeam[ivx]) {
             out_.itemtext = write_beam_middle(st_, iv, ivx, cb, ip);
-        } else if (fills_bar(ivx, ip) && !has(f3(ivx, ip), nflag3::letter_o) && !has(f2(ivx, ip), nflag2::blank_rest)) {
+        } else if (centred_rest(ivx, ip)) {
             write_single_note(st_, iv, ivx, ip);
             b_.restbuf[ivx] = out_.itemtext;
             b_.centred[ivx] = true;

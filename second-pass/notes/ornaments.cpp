@@ -161,8 +161,7 @@ private:
     int shifted(int k) const {
         const NoteRecords& nr = st_.notes;
         int lev = n_.rest ? n_.restcode : n_.level;
-        int key = placed(ornshiftrec::note, n_.note) + placed(ornshiftrec::voice, n_.ivx) +
-                  placed(ornshiftrec::level, lev) + placed(ornshiftrec::ornament, k);
+        const int key = ornament_shift_key(n_.note, n_.ivx, lev, k);
         for (int j = 1; j <= nr.nornshift && j <= maxornshifts; ++j)
             if (get(nr.ornshiftrec[j], ornshiftrec::key) == key)
                 return get(nr.ornshiftrec[j], ornshiftrec::vertical_shift) - 32;

@@ -201,7 +201,9 @@ void page_numbers(KorbState& st) {
     }
     int digits = p < 10 ? 1 : p < 100 ? 2 : 3;   // a page number has up to 3 digits
     if (p > 0) st.out.line("\\pageno" + kor::iw(p, digits) + "%");
+    // The symbol runs to its blank, as the first pass reads it: "Plr" is one symbol.
     if (c == ' ') st.notes.rd.icol -= 1;
+    else skip_to_blank(st);
 }
 
 void titles(KorbState& st) {
@@ -273,7 +275,9 @@ void key_or_transpose(KorbState& st) {
         cmd.keyoffset = sc.curkey - sc.keysig;
         return;
     }
-    set(nr.nflag1[1][first_voice_note_here(nr, 1, nr.rd.ivx)], nflag1::key_change);
+    const int note = first_voice_note_here(nr, 1, nr.rd.ivx);
+    set(nr.nflag1[1][note], nflag1::key_change);
+    if (note == 1) cmd.keycarried = false;   // this change replaces one left by the block before
     cmd.oldkey = cmd.keychanged ? cmd.newkey : sc.curkey;
     cmd.newkey = m + cmd.keyoffset;
     cmd.keychanged = true;

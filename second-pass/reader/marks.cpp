@@ -73,11 +73,7 @@ void shifted_ornament(KorbState& st, int note, int k, int level, char sign) {
     char term;
     float x = read_number(st, term);
     int v = round_shift(sign == '-' ? -x : x);
-    int rec = 0;
-    set(rec, ornshiftrec::note, note);
-    set(rec, ornshiftrec::voice, nr.rd.ivx);
-    set(rec, ornshiftrec::level, level);
-    set(rec, ornshiftrec::ornament, k);
+    int rec = ornament_shift_key(note, nr.rd.ivx, level, k);
     set(rec, ornshiftrec::vertical_shift, v + 32);
     nr.ornshiftrec[r] = rec;
 }

@@ -2,6 +2,7 @@
 // character; bar markers, voice-line ends, forced beams and the cautionary mark.
 #include "second-pass/reader/read_block.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -55,6 +56,16 @@ void save_levels(NoteRecords& nr) {
     }
 }
 
+// A rest of the staff's first voice takes the upper voice's place (position code -4)
+// once a second voice starts: its shifted ornaments follow it there.
+void rest_ornament_shifts_to_upper_place(NoteRecords& nr, int iv, int n) {
+    for (int r = 1; r <= std::min(nr.nornshift, maxornshifts); ++r) {
+        int& rec = nr.ornshiftrec[r];
+        if (only(rec, ornshiftrec::place) == ornament_shift_key(n, iv, 0, 0))
+            set(rec, ornshiftrec::level, kor::cut(ornshiftrec::level, -4));
+    }
+}
+
 // "//": the next line is the second voice of the current staff.
 void start_second_voice(KorbState& st) {
     NoteRecords& nr = st.notes;
@@ -70,8 +81,11 @@ void start_second_voice(KorbState& st) {
     nr.nvmx[iv] = 2;
     nr.ivmx[iv][2] = ivx;
     reset_voice(nr, ivx);
-    for (int n = 1; n <= nr.nn[iv]; ++n)
-        if (has(nr.nflag3[iv][n], nflag3::rest) && nr.pitchlev[iv][n] == 0) nr.pitchlev[iv][n] = -4;
+    for (int n = 1; n <= nr.nn[iv]; ++n) {
+        if (!has(nr.nflag3[iv][n], nflag3::rest) || nr.pitchlev[iv][n] != 0) continue;
+        nr.pitchlev[iv][n] = -4;
+        rest_ornament_shifts_to_upper_place(nr, iv, n);
+    }
 }
 
 void end_voice_line(KorbState& st, bool& reading) {
@@ -264,6 +278,39 @@ void begin_block(KorbState& st) {
     // the bars are counted from the block's first bar: the pickup only in the first block
     ScoreState& sc = st.score;
     sc.lenbar = sc.firstblock && sc.pickuplen > 0 ? sc.pickuplen : sc.fullbarlen;
+}
+
+CarriedMarks marks_after_last_note(const NoteRecords& nr, int nv) {
+    const int next = nr.nn[1] + 1;
+    CarriedMarks m;
+    m.flag1 = only(nr.nflag1[1][next], carried_flag1_marks);
+    m.flag2 = only(nr.nflag2[1][next], carried_flag2_marks);
+    if (has(m.flag2, nflag2::volta_start)) m.voltatext = nr.voltatext[nr.nvolta];
+    for (int k = 1; k <= std::min(nr.nlit, maxlits); ++k) {
+        const int ivx = nr.litvoice[k];
+        if (ivx >= 1 && ivx <= nv && nr.litnote[k] == nr.nn[ivx] + 1) m.literals.emplace_back(ivx, nr.littext[k]);
+    }
+    return m;
+}
+
+void place_carried_marks(KorbState& st, const CarriedMarks& marks) {
+    NoteRecords& nr = st.notes;
+    nr.nflag1[1][1] |= marks.flag1;
+    nr.nflag2[1][1] |= marks.flag2;
+    if (has(marks.flag2, nflag2::volta_start)) {
+        nr.nvolta = 1;
+        nr.voltatext[1] = marks.voltatext;
+    }
+    st.cmds.keycarried = marks.flag1 != 0;
+    st.cmds.carriedkey = st.cmds.newkey;
+    for (const auto& [ivx, text] : marks.literals) {
+        const int k = ++nr.nlit;   // fewer than the block before held: within the capacity
+        nr.litvoice[k] = ivx;
+        nr.litnote[k] = 1;
+        nr.littext[k] = text;
+        nr.litlen[k] = static_cast<int>(text.size());
+        set(nr.nflag2[ivx][1], nflag2::literal_tex);
+    }
 }
 
 void count_bar(KorbState& st, int ivx, int dur) {

@@ -189,7 +189,19 @@ inline constexpr Field level{12, 7};
 inline constexpr Field ornament{19, 6};            // ornament index
 inline constexpr Field key{0, 25};                 // note, voice, level and ornament: what a search matches
 inline constexpr Field vertical_shift{25, 7};      // levels + 32
+inline constexpr Flags place = Flags(note) | voice | level;  // where the ornament stands
 }  // namespace ornshiftrec
+
+// A shifted-ornament record without its shift (ornshiftrec::key): note, voice, level and
+// ornament index, each cut to its field (a level below 0 keeps its low 7 bits).
+inline int ornament_shift_key(int note, int ivx, int level, int k) {
+    int key = 0;
+    kor::set(key, ornshiftrec::note, kor::cut(ornshiftrec::note, note));
+    kor::set(key, ornshiftrec::voice, kor::cut(ornshiftrec::voice, ivx));
+    kor::set(key, ornshiftrec::level, kor::cut(ornshiftrec::level, level));
+    kor::set(key, ornshiftrec::ornament, kor::cut(ornshiftrec::ornament, k));
+    return key;
+}
 
 // A dynamic mark.
 namespace dynrec {
@@ -201,6 +213,15 @@ inline constexpr Field vertical_shift{17, 6};      // levels + 32
 inline constexpr Bit horizontal_given{23};
 inline constexpr Field horizontal_shift{24, 7};    // tenths + 64
 }  // namespace dynrec
+
+// Marks made "on the note that follows" after voice 1's last note of a block belong to
+// the next block's first note: the key change, the left repeat and the volta start and
+// end; literal TeX strings likewise, in every staff's first voice. The end-of-block bar
+// lines of "R" take their own way (score.nextendbarcode), and a clef change may not end
+// a block.
+inline constexpr Flags carried_flag1_marks = nflag1::key_change;
+inline constexpr Flags carried_flag2_marks =
+    Flags(nflag2::left_repeat) | nflag2::volta_start | nflag2::volta_end | nflag2::volta_end_boxed;
 
 // What the block-level commands leave for the output and that has no home in the score
 // state (titles, movement breaks, interstaff factors and the end-of-block bar line live there).
@@ -220,6 +241,8 @@ struct BlockCommands {
     int oldkey = 0;                // key before the pending change (nflag1::key_change marks its note)
     int newkey = 0;                // key after it
     bool keychanged = false;       // a key change has been read (newkey is the key in force)
+    bool keycarried = false;       // the block's first note has a change left by the block before
+    int carriedkey = 0;            // the key of that change
     // "A": options
     float accsize = 0.9f;          // accidental size setting; "As" makes it 1000000.0
     float bigaccsize = 0.9f;       // big-accidental setting; "Ab" copies accsize into it

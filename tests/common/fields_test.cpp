@@ -88,8 +88,9 @@ TEST(Bits, NamedFlagsAndFieldsTouchOnlyTheirBits) {
     EXPECT_EQ(only(-1, some), 0x3D1);  // bits 0, 4 and 6-9
     EXPECT_FALSE(has_any(0x20, some));
     EXPECT_TRUE(has_any(0x40, some));
-    // A key built from parts, unmasked, as a wider field of a record holds it.
-    EXPECT_EQ(placed(middle, 3) + placed(Field{0, 4}, 2), 0x32);
+    // A value cut to a field's width keeps its low bits, a negative one too.
+    EXPECT_EQ(cut(middle, 0x47), 0x07);
+    EXPECT_EQ(cut(middle, -4), 0x3C);
 }
 
 }  // namespace
