@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_dir.hpp"
 #include "second-pass/driver/header_reread.hpp"
 #include "second-pass/driver/run_korb.hpp"
-#include "second-pass/driver/score_state.hpp"
+#include "second-pass/state/score_state.hpp"
 
 #include <memory>
 #include <sstream>

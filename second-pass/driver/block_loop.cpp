@@ -7,12 +7,12 @@
 #include "common/fields.hpp"
 #include "second-pass/beams/beam_grouping.hpp"
 #include "second-pass/driver/bar_start.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/driver/preamble.hpp"
 #include "second-pass/driver/progress.hpp"
 #include "second-pass/engrave/bar_grid.hpp"
-#include "second-pass/engrave/makeabar.hpp"
+#include "second-pass/engrave/engrave_bar.hpp"
 #include "second-pass/reader/read_block.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 
@@ -63,7 +63,7 @@ void write_bar(KorbState& st, int ibar, int nbars) {
     sc.lenbar = ibar == 1 && sc.firstblock && sc.pickuplen != 0 ? sc.pickuplen : sc.fullbarlen;
     build_bar_grid(st, ibar);
     group_beams(st, ibar);
-    makeabar(st, ibar, ibar == nbars);
+    engrave_bar(st, ibar, ibar == nbars);
     follow_key_change(st);
     trailing_space(st);
     for (int iv = 1; iv <= sc.nv; ++iv) {
@@ -130,7 +130,7 @@ void trailing_space(KorbState& st) {
             const int ivx = voice_of_staff(nr, iv, k);
             if (ivx < 1 || ivx > maxvoices) continue;
             const int last = st.grid.nlast[ivx];
-            if (last < 1 || last > maxnotes || !kor::btest(nr.nflag3[ivx][last], 18)) continue;
+            if (last < 1 || last > maxnotes || !has(nr.nflag3[ivx][last], nflag3::user_space_after)) continue;
             // Once the block is read, nushift counts the entries taken so far.
             int& used = nr.nushift[ivx];
             if (used + 1 > maxushifts) kor::plain_stop("A user space at the bar end has no width stored");
@@ -147,7 +147,7 @@ void trailing_space(KorbState& st) {
 void follow_key_change(KorbState& st) {
     const int last = std::min(st.grid.nlast[1], maxnotes);
     for (int ip = 2; ip <= last; ++ip) {
-        if (kor::btest(st.notes.nflag1[1][ip], 28)) st.score.curkey = st.cmds.newkey;
+        if (has(st.notes.nflag1[1][ip], nflag1::key_change)) st.score.curkey = st.cmds.newkey;
     }
 }
 

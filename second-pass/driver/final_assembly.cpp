@@ -3,8 +3,8 @@
 #include "common/console.hpp"
 #include "common/file_replace.hpp"
 #include "second-pass/driver/deferred_widths.hpp"
-#include "second-pass/driver/score_state.hpp"
-#include "second-pass/engrave/spacing_state.hpp"
+#include "second-pass/state/score_state.hpp"
+#include "second-pass/state/spacing_state.hpp"
 
 namespace korb {
 

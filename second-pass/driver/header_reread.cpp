@@ -4,7 +4,7 @@
 
 #include "common/console.hpp"
 #include "common/numbers.hpp"
-#include "second-pass/driver/score_state.hpp"
+#include "second-pass/state/score_state.hpp"
 
 namespace korb {
 

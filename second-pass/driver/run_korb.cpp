@@ -9,11 +9,11 @@
 #include "second-pass/driver/block_loop.hpp"
 #include "second-pass/driver/deferred_widths.hpp"
 #include "second-pass/driver/final_assembly.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/driver/layout_check.hpp"
 #include "second-pass/driver/progress.hpp"
 #include "second-pass/driver/startup.hpp"
 #include "second-pass/driver/systems.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

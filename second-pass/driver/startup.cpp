@@ -11,9 +11,9 @@
 #include "second-pass/beams/beam_meter.hpp"
 #include "second-pass/driver/final_assembly.hpp"
 #include "second-pass/driver/header_reread.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/driver/layout_check.hpp"
 #include "second-pass/driver/preamble.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

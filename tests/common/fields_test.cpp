@@ -68,5 +68,30 @@ TEST(Bits, SetAndGetFields) {
     EXPECT_TRUE(btest(spill, 7));
 }
 
+TEST(Bits, NamedFlagsAndFieldsTouchOnlyTheirBits) {
+    constexpr Bit top{31};
+    constexpr Bit low{0};
+    constexpr Field middle{4, 6};
+    int word = -1;                     // every bit set
+    set(word, middle, 0);
+    EXPECT_EQ(get(word, middle), 0);
+    EXPECT_TRUE(has(word, low));
+    EXPECT_TRUE(btest(word, 3));
+    EXPECT_TRUE(btest(word, 10));
+    clear(word, top);
+    EXPECT_FALSE(has(word, top));
+    EXPECT_LT(0, word);
+    set(word, top);
+    EXPECT_EQ(word, ~(0x3F << 4));
+
+    constexpr Flags some = (Flags(middle) - Bit{5}) | low;
+    EXPECT_EQ(only(-1, some), 0x3D1);  // bits 0, 4 and 6-9
+    EXPECT_FALSE(has_any(0x20, some));
+    EXPECT_TRUE(has_any(0x40, some));
+    // A value cut to a field's width keeps its low bits, a negative one too.
+    EXPECT_EQ(cut(middle, 0x47), 0x07);
+    EXPECT_EQ(cut(middle, -4), 0x3C);
+}
+
 }  // namespace
 }  // namespace kor

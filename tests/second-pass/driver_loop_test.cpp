@@ -11,9 +11,9 @@
 #include "common/progress_console.hpp"
 #include "second-pass/driver/block_loop.hpp"
 #include "second-pass/driver/header_reread.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/driver/progress.hpp"
 #include "second-pass/driver/startup.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {
