@@ -2,6 +2,7 @@
 #pragma once
 
 #include "second-pass/beams/beam_tables.hpp"
+#include "second-pass/driver/result_stream.hpp"
 #include "second-pass/driver/score_state.hpp"
 #include "second-pass/engrave/bar_grid.hpp"
 #include "second-pass/engrave/bar_state.hpp"
@@ -24,6 +25,7 @@ struct KorbState {
     BeamTables beams;     // the beams of the bar being engraved
     SlurState slurs;      // open slurs and ties, and the slur number pool
     MarksState marks;     // pending arpeggios and the figure pointer
+    ResultStream result;  // the lines of the result whose skips are known
 };
 
 }  // namespace korb

@@ -30,9 +30,8 @@ void finish_piece(KorbState& st) {
         const int drop = last < static_cast<int>(sc.figdrop.size()) ? sc.figdrop[last] : 4;
         sc.fixdrop_lines.push_back("\\figdrop=" + kor::iw(drop, 2) + "     \\fi}%");
     }
-    const auto lines = assemble_tex(sc, st.space, st.out.mainlines, st.notes.rd.literal_preamble,
-                                    st.bar.dottedshort);
-    write_result(result_name(sc), lines);
+    st.result.finish(result_name(sc), sc, st.space, st.out.mainlines, st.notes.rd.literal_preamble,
+                     st.bar.dottedshort);
     kor::console().line("");
     kor::console().line("Done with second pass.  Now run TeX");
 }
