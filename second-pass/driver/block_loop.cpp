@@ -162,8 +162,8 @@ void run_blocks(KorbState& st) {
         const int nbars = st.notes.blockbar;
         if (nbars > maxbars) kor::plain_stop("A block holds more bars than the tables");
         for (int ibar = 1; ibar <= nbars; ++ibar) write_bar(st, ibar, nbars);
-        // Once the first system is closed, the text whose skips are sized leaves memory.
-        if (sc.isys >= 2) st.result.take_known(st.out.mainlines, st.space);
+        // Once the first system is closed, the text written so far leaves memory.
+        if (sc.isys >= 2) st.result.spill(st.out.mainlines, st.space);
         sc.firstblock = false;
         sc.pickuplen = 0;
     }

@@ -18,7 +18,14 @@ void write_result(const std::string& name, const std::function<bool(std::ostream
     {
         std::ofstream f(temp, std::ios::binary | std::ios::trunc);
         if (!f) kor::error_stop("Cannot create the result file " + name);
-        const bool whole = fill(f);
+        bool whole = false;
+        try {
+            whole = fill(f);
+        } catch (...) {
+            f.close();
+            std::remove(temp.c_str());
+            throw;
+        }
         f.flush();
         if (!f || !whole) {
             f.close();

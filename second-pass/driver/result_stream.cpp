@@ -1,13 +1,13 @@
 #include "second-pass/driver/result_stream.hpp"
 
+#include <cstdint>
+#include <cstring>
 #include <ostream>
-#include <string_view>
 
 #include "common/console.hpp"
 #include "second-pass/driver/deferred_widths.hpp"
 #include "second-pass/driver/final_assembly.hpp"
 #include "second-pass/driver/score_state.hpp"
-#include "second-pass/engrave/spacing_state.hpp"
 
 namespace korb {
 
@@ -17,7 +17,7 @@ namespace {
 // placeholders are looked for from line 8 on.
 constexpr std::size_t opening_lines = 5;
 constexpr std::size_t input_lines = 7;
-constexpr std::size_t body_buffer = 1 << 16;   // bytes gathered before a write to the scratch file
+constexpr std::size_t chunk = 1 << 16;   // bytes moved to or from a scratch file at a time
 
 std::string_view without_trailing_blanks(std::string_view l) {
     const std::size_t end = l.find_last_not_of(' ');
@@ -26,21 +26,28 @@ std::string_view without_trailing_blanks(std::string_view l) {
 
 bool is_readmod_line(const std::string& l) { return l.size() >= 8 && l.compare(1, 7, "readmod") == 0; }
 
+bool is_hardspace_line(const std::string& l) { return l.rfind("\\xard", 0) == 0; }
+
 std::size_t count_of(const std::string& line, const char* name) {
     std::size_t n = 0;
     for (std::size_t q = line.find(name); q != std::string::npos; q = line.find(name, q + 1)) ++n;
     return n;
 }
 
-// Whether the values to fill a line of skips are all known. A placeholder
-// that the 129-column cut would drop is counted too: the line just waits.
-bool skips_known(const std::string& l, const SpacingState& sp, std::size_t next_ask, std::size_t next_asx) {
-    return count_of(l, "\\ask") <= sp.askvals.size() - next_ask &&
-           count_of(l, "\\asx") <= sp.asxvals.size() - next_asx;
+void spill_values(ScratchFile& file, std::vector<float>& values) {
+    if (!values.empty()) file.write(values.data(), values.size() * sizeof(float));
+    values.clear();
+}
+
+// Reads values back until `values` holds `wanted` beyond the ones used; fewer
+// when the file ends first.
+void top_up(ScratchFile& file, std::vector<float>& values, std::size_t next, std::size_t wanted) {
+    float v = 0.0f;
+    while (values.size() - next < wanted && file.read(&v, sizeof v)) values.push_back(v);
 }
 
 template <typename T>
-void drop_front(std::vector<T>& v, std::size_t& next) {
+void drop_used(std::vector<T>& v, std::size_t& next) {
     v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(next));
     next = 0;
 }
@@ -54,60 +61,90 @@ void copy_lines(std::ostream& f, const std::vector<std::string>& lines, std::siz
 
 }  // namespace
 
-ResultStream::~ResultStream() {
-    if (body_ != nullptr) std::fclose(body_);
+ScratchFile::~ScratchFile() {
+    if (file_ != nullptr) std::fclose(file_);
 }
 
-// Takes one line of the main text; false (the line untouched) when not all
-// is known and all is false. With all set, a missing value stops the run.
-bool ResultStream::take_line(std::string& l, SpacingState& sp, bool all) {
-    const bool placeholders = taken_ >= input_lines;
-    if (placeholders && l.rfind("\\xard", 0) == 0) {
-        if (next_hard_ >= sp.hardvals.size()) {
-            if (!all) return false;
-            kor::plain_stop("More \\xardspace placeholders than values");
-        }
-        l = resolve_hardspace(l, sp.hardvals[next_hard_++]);
-    } else if (placeholders) {
-        if (!all && !skips_known(l, sp, next_ask_, next_asx_)) return false;
-        resolve_skips(l, sp, next_ask_, next_asx_);
+void ScratchFile::write(const void* data, std::size_t n) {
+    buffer_.append(static_cast<const char*>(data), n);
+    if (buffer_.size() >= chunk) flush();
+}
+
+void ScratchFile::flush() {
+    if (buffer_.empty() || failed_) return;
+    if (file_ == nullptr) file_ = std::tmpfile();
+    if (file_ == nullptr || std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+        failed_ = true;
     }
-    keep(without_trailing_blanks(l));
-    ++taken_;
-    if (placeholders && !head_done_ && is_readmod_line(l)) head_done_ = true;
+    buffer_.clear();
+}
+
+void ScratchFile::rewind() {
+    flush();
+    if (file_ != nullptr && std::fseek(file_, 0, SEEK_SET) != 0) failed_ = true;
+    readpos_ = 0;
+}
+
+bool ScratchFile::read(void* data, std::size_t n) {
+    while (buffer_.size() - readpos_ < n) {
+        if (file_ == nullptr || failed_) return false;
+        buffer_.erase(0, readpos_);
+        readpos_ = 0;
+        const std::size_t had = buffer_.size();
+        buffer_.resize(had + chunk);
+        const std::size_t got = std::fread(buffer_.data() + had, 1, chunk, file_);
+        buffer_.resize(had + got);
+        if (got == 0) {
+            if (std::ferror(file_)) failed_ = true;
+            return false;
+        }
+    }
+    std::memcpy(data, buffer_.data() + readpos_, n);
+    readpos_ += n;
     return true;
 }
 
-void ResultStream::keep(std::string_view line) {
-    if (!head_done_) {
-        head_.emplace_back(line);
+void ResultStream::spill(std::vector<std::string>& main, SpacingState& sp) {
+    for (const std::string& l : main) {
+        if (!head_done_) {
+            head_.push_back(l);
+            head_done_ = spilled_ >= input_lines && is_readmod_line(l);
+        } else {
+            const auto n = static_cast<std::uint32_t>(l.size());
+            body_.write(&n, sizeof n);
+            body_.write(l.data(), l.size());
+        }
+        ++spilled_;
+    }
+    main.clear();
+    spill_values(asks_, sp.askvals);
+    spill_values(asxs_, sp.asxvals);
+    spill_values(hards_, sp.hardvals);
+}
+
+// Fills in the placeholders of the line with main-text number index (from 0)
+// with the next values, in the order the lines come; a missing one stops the run.
+void ResultStream::resolve(std::string& l, std::size_t index) {
+    if (index < input_lines) return;
+    SpacingState& w = window_;
+    if (is_hardspace_line(l)) {
+        top_up(hards_, w.hardvals, next_hard_, 1);
+        if (next_hard_ >= w.hardvals.size()) kor::plain_stop("More \\xardspace placeholders than values");
+        l = resolve_hardspace(l, w.hardvals[next_hard_++]);
+        drop_used(w.hardvals, next_hard_);
         return;
     }
-    pending_.append(line);
-    pending_ += '\n';
-    if (pending_.size() >= body_buffer) write_pending();
-}
-
-void ResultStream::write_pending() {
-    if (pending_.empty() || body_failed_) return;
-    if (body_ == nullptr) body_ = std::tmpfile();
-    if (body_ == nullptr || std::fwrite(pending_.data(), 1, pending_.size(), body_) != pending_.size()) {
-        body_failed_ = true;
-    }
-    pending_.clear();
-}
-
-void ResultStream::take_known(std::vector<std::string>& main, SpacingState& sp) {
-    std::size_t n = 0;
-    while (n < main.size() && take_line(main[n], sp, false)) ++n;
-    main.erase(main.begin(), main.begin() + static_cast<std::ptrdiff_t>(n));
-    drop_front(sp.askvals, next_ask_);
-    drop_front(sp.asxvals, next_asx_);
-    drop_front(sp.hardvals, next_hard_);
+    // A placeholder that the 129-column cut drops is read ahead too; it stays for the next line.
+    top_up(asks_, w.askvals, next_ask_, count_of(l, "\\ask"));
+    top_up(asxs_, w.asxvals, next_asx_, count_of(l, "\\asx"));
+    resolve_skips(l, w, next_ask_, next_asx_);
+    drop_used(w.askvals, next_ask_);
+    drop_used(w.asxvals, next_asx_);
 }
 
 void ResultStream::write_head(std::ostream& f, const ScoreState& st,
-                              const std::vector<std::string>& literals, bool dottedshort) const {
+                              const std::vector<std::string>& literals, bool dottedshort) {
+    for (std::size_t i = 0; i < head_.size(); ++i) resolve(head_[i], i);
     copy_lines(f, head_, 0, opening_lines);
     if (st.type0tex) copy_lines(f, st.preamble_tex, 0, st.preamble_tex.size());
     copy_lines(f, head_, opening_lines, input_lines);
@@ -117,30 +154,37 @@ void ResultStream::write_head(std::ostream& f, const ScoreState& st,
     if (head_done_) copy_lines(f, literals, 0, literals.size());
 }
 
-// Copies the scratch file behind the head; false when it cannot be read back.
-bool ResultStream::copy_body(std::ostream& f) {
-    if (body_ == nullptr) return true;
-    std::rewind(body_);
-    std::string chunk(body_buffer, '\0');
-    for (;;) {
-        const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), body_);
-        f.write(chunk.data(), static_cast<std::streamsize>(n));
-        if (n < chunk.size()) return std::ferror(body_) == 0;
+// Copies the body's lines behind the head, filled in; false when the scratch
+// file cannot be read back whole.
+bool ResultStream::write_body(std::ostream& f) {
+    body_.rewind();
+    std::string out, l;
+    std::uint32_t n = 0;
+    for (std::size_t index = head_.size(); body_.read(&n, sizeof n); ++index) {
+        l.resize(n);
+        if (!body_.read(l.data(), n)) return false;
+        resolve(l, index);
+        out.append(without_trailing_blanks(l));
+        out += '\n';
+        if (out.size() >= chunk) {
+            f.write(out.data(), static_cast<std::streamsize>(out.size()));
+            out.clear();
+        }
     }
+    f.write(out.data(), static_cast<std::streamsize>(out.size()));
+    return !body_.failed();
 }
 
 void ResultStream::finish(const std::string& name, const ScoreState& st, SpacingState& sp,
                           std::vector<std::string>& main, const std::vector<std::string>& literals,
                           bool dottedshort) {
-    for (std::string& l : main) take_line(l, sp, true);
-    main.clear();
-    write_pending();
-    if (body_failed_ || (body_ != nullptr && std::fflush(body_) != 0)) {
-        kor::error_stop("Cannot write the result file " + name);
-    }
+    spill(main, sp);
+    asks_.rewind();
+    asxs_.rewind();
+    hards_.rewind();
     write_result(name, [&](std::ostream& f) {
         write_head(f, st, literals, dottedshort);
-        return copy_body(f);
+        return write_body(f) && !asks_.failed() && !asxs_.failed() && !hards_.failed();
     });
 }
 

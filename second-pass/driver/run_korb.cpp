@@ -2,7 +2,7 @@
 
 #include <exception>
 #include <memory>
-#include <sstream>
+#include <fstream>
 
 #include "common/console.hpp"
 #include "common/fields.hpp"
@@ -10,6 +10,7 @@
 #include "second-pass/driver/block_loop.hpp"
 #include "second-pass/driver/deferred_widths.hpp"
 #include "second-pass/driver/final_assembly.hpp"
+#include "second-pass/driver/header_reread.hpp"
 #include "second-pass/driver/korb_state.hpp"
 #include "second-pass/driver/progress.hpp"
 #include "second-pass/driver/startup.hpp"
@@ -39,12 +40,13 @@ void finish_piece(KorbState& st) {
 }  // namespace
 
 void run_korb_in(KorbState& st) {
-    std::string music;
-    start_up(st, music);
-    std::istringstream input(music);
+    std::ifstream input;
+    start_up(st, input);
     st.notes.rd.input = &input;
     run_blocks(st);
     st.notes.rd.input = nullptr;
+    check_input_read(st.score);
+    st.score.source = nullptr;
     finish_piece(st);
 }
 

@@ -44,9 +44,8 @@ std::string read_whole_file(const std::string& name) {
     return text.str();
 }
 
-void read_layout_top(KorbState& st, const std::string& text) {
+void read_layout_top(KorbState& st) {
     ScoreState& sc = st.score;
-    sc.layout.open(text);
     const kor::LayoutHead h = sc.layout.reader().read_head();
     sc.basename = h.basename.substr(0, 24);
     sc.lbase = static_cast<int>(sc.basename.size());
@@ -94,12 +93,15 @@ void start_timing(KorbState& st) {
     }
 }
 
-void start_up(KorbState& st, std::string& input) {
+void start_up(KorbState& st, std::ifstream& input) {
     ScoreState& sc = st.score;
     kor::console().line("");
     kor::console().line("This is korb, Version 1.43, 15 November 98");
-    read_layout_top(st, read_whole_file("kortex.dat"));
-    sc.source = split_lines(read_whole_file(sc.basename.substr(0, sc.lbase) + ".kor"));
+    if (!sc.layout.open_file("kortex.dat")) kor::error_stop("Cannot open the file kortex.dat");
+    read_layout_top(st);
+    input.open(input_name(sc), std::ios::binary);
+    if (!input) kor::error_stop("Cannot open the file " + input_name(sc));
+    sc.source = &input;
     reread_header(sc);
     read_page_table(st);
     sc.staffheightfac = 2.98156f / sc.hsize;
@@ -116,11 +118,6 @@ void start_up(KorbState& st, std::string& input) {
     sc.isyspage = 0;
     sc.endbarcode = 'E';
     sc.firstblock = true;
-    input.clear();
-    for (std::size_t i = static_cast<std::size_t>(sc.nextline); i < sc.source.size(); ++i) {
-        input += sc.source[i];
-        input += '\n';
-    }
 }
 
 }  // namespace korb

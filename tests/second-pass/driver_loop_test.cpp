@@ -114,7 +114,7 @@ TEST(DriverLoop, KeyChangeInsideABarSetsTheCurrentKey) {
 
 TEST(DriverLoop, HeaderReadAgain) {
     ScoreState sc;
-    sc.source = split_lines(
+    std::istringstream input(
         "% a comment before everything\n"
         "---\n"
         "\\def\\hello{1}\n"
@@ -130,6 +130,7 @@ TEST(DriverLoop, HeaderReadAgain) {
         "btt\n"
         "./out/ rest of line\n"
         "c4 d e f /\n");
+    sc.source = &input;
     reread_header(sc);
     EXPECT_TRUE(sc.type0tex);
     EXPECT_EQ(sc.preamble_tex, (std::vector<std::string>{"\\def\\hello{1}", "% kept: inside the TeX block"}));
@@ -153,12 +154,15 @@ TEST(DriverLoop, HeaderReadAgain) {
     EXPECT_EQ(std::string(sc.staffsep.begin() + 1, sc.staffsep.begin() + 4), "|&&");
     EXPECT_EQ(sc.path, "./out/");
     EXPECT_EQ(sc.lpath, 6);
-    EXPECT_EQ(sc.source[sc.nextline], "c4 d e f /");
+    std::string music;
+    std::getline(input, music);
+    EXPECT_EQ(music, "c4 d e f /");
 }
 
 TEST(DriverLoop, HeaderWithImplicitStaffCounts) {
     ScoreState sc;
-    sc.source = split_lines("4 3 4 4 4 4 0 0 0 1 16 0\nA\nB\nC\nttbb\n./\n");
+    std::istringstream input("4 3 4 4 4 4 0 0 0 1 16 0\nA\nB\nC\nttbb\n./\n");
+    sc.source = &input;
     reread_header(sc);
     EXPECT_FALSE(sc.type0tex);
     EXPECT_EQ(sc.noinst, 3);

@@ -168,23 +168,20 @@ TEST(DriverWidths, AssemblyWithoutExtras) {
     EXPECT_EQ(assembled(*st, main_text(), {}, false), expected);
 }
 
-// Lines leave as soon as their values are known, a line waiting for the next
-// system holds back all behind it, and the head still gets what the end brings.
-TEST(DriverWidths, StreamTakesLinesWhoseValuesAreKnown) {
+// Lines and values leave memory system by system; the result is the same
+// as from one piece at the end, and the head still gets what the end brings.
+TEST(DriverWidths, TextSpilledAsItGoes) {
     auto st = std::make_unique<KorbState>();
     SpacingState& sp = st->space;
     std::vector<std::string> main = main_text();
-    main.insert(main.end() - 1, R"(\Notes\asx     \ask     \en)");
+    main.pop_back();
     sp.hardvals = {1.0f};
-    sp.askvals = {0.5f};
-    st->result.take_known(main, sp);   // the second "\ask" has no value yet
-    EXPECT_EQ(main, (std::vector<std::string>{R"(\Notes\asx     \ask     \en)", R"(\bye)"}));
-    EXPECT_TRUE(sp.askvals.empty());    // used values leave the lists
-    EXPECT_TRUE(sp.hardvals.empty());
-    sp.askvals = {2.25f};
-    sp.asxvals = {-1.2f};
-    st->result.take_known(main, sp);
+    st->result.spill(main, sp);   // the "\ask" waits for its value
     EXPECT_TRUE(main.empty());
+    EXPECT_TRUE(sp.hardvals.empty());
+    main = {R"(\Notes\asx     \ask     \en)", R"(\bye)"};
+    sp.askvals = {0.5f, 2.25f};
+    sp.asxvals = {-1.2f};
     const std::string expected =
         "%1\n%\n% a.tex\n%\n%5\n\\input musixtex\n\\input kor\n\\input musixpoi\n\\input musixmad\n"
         "\\readmod{a}\n\\input defs%\n"
