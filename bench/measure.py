@@ -71,7 +71,7 @@ def main():
                       f"{mb / t:>7.2f} {peak:>8.1f}")
             if staves == 4 and bars == 10 * small:
                 combined = figures[bars][0][0] + figures[bars][1][0]
-            if baseline and bars == 10 * small:
+            if baseline:
                 old = passes(baseline, folder)
                 new_both = figures[bars][0][0] + figures[bars][1][0]
                 sides.append((staves, bars, old[0][0] + old[1][0], new_both))
