@@ -9,6 +9,7 @@
 #include "second-pass/driver/bar_start.hpp"
 #include "second-pass/driver/preamble.hpp"
 #include "second-pass/driver/progress.hpp"
+#include "second-pass/driver/result_stream.hpp"
 #include "second-pass/engrave/bar_grid.hpp"
 #include "second-pass/engrave/engrave_bar.hpp"
 #include "second-pass/reader/read_block.hpp"
@@ -151,7 +152,7 @@ void follow_key_change(KorbState& st) {
     }
 }
 
-void run_blocks(KorbState& st) {
+void run_blocks(KorbState& st, ResultStream& result) {
     ScoreState& sc = st.score;
     for (;;) {
         start_block(st);
@@ -164,6 +165,8 @@ void run_blocks(KorbState& st) {
         const int nbars = st.notes.blockbar;
         if (nbars > maxbars) kor::plain_stop("A block holds more bars than the tables");
         for (int ibar = 1; ibar <= nbars; ++ibar) write_bar(st, ibar, nbars);
+        // Once the first system is closed, the text written so far leaves memory.
+        if (sc.isys >= 2) result.spill(st.out.mainlines, st.space);
         sc.firstblock = false;
         sc.pickuplen = 0;
     }

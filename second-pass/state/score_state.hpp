@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -79,10 +80,9 @@ struct ScoreState {
     std::string path;          // the path line up to its first blank
     int lpath = 0;             // its length (up to the first blank)
     bool type0tex = false;     // the header began with a "---" block
-    // The input file, line by line as read (no line ends); the header re-read
-    // leaves nextline on the first line of the music, where the note reader goes on.
-    std::vector<std::string> source;
-    int nextline = 0;          // index into source of the next line to read
+    // The input file, read a line at a time; the header re-read leaves it on the
+    // first line of the music, where the note reader goes on.
+    std::istream* source = nullptr;
     std::vector<std::string> preamble_tex;   // the type 0 TeX lines, in order
     // Where the preamble's key line and meter line stand in the main text, so that
     // a key or meter change at the piece's first bar can take their place.

@@ -32,6 +32,8 @@ TEST(Fields, IntegerAndExponentFields) {
     EXPECT_EQ(iw(5, 5), "    5");
     EXPECT_EQ(iw(-12, 3), "-12");
     EXPECT_EQ(iw(12345, 4), "****");
+    EXPECT_EQ(iw_whole(5, 5), "    5");
+    EXPECT_EQ(iw_whole(100002, 5), "100002");   // read back free-form: never asterisks
     EXPECT_EQ(ew(12.3456f, 12, 5), " 1.23456E+01");
     EXPECT_EQ(ew(0.0f, 12, 3), "   0.000E+00");
     EXPECT_EQ(ew(-0.00125f, 12, 3), "  -1.250E-03");
