@@ -20,6 +20,9 @@ constexpr float real_bound = 1.0e9f;
 constexpr int count_bound = 1000000000;
 constexpr int class_mask_end = 1 << 16;   // class bits 0 to 15
 constexpr float max_alpha = 0.9005f;      // the spacing exponent's 0.9, as written
+// Below this a width or scale is no width at all: the beam slope factor, a
+// product of it, would round to zero and the slopes divide by that.
+constexpr float min_width = 1.0e-3f;
 
 bool sane(float x) { return std::isfinite(x) && std::fabs(x) <= real_bound; }
 bool positive(float x) { return sane(x) && x > 0.0f; }
@@ -57,7 +60,8 @@ bool system_sound(const kor::SystemRecord& s, long long next) {
         if (!sane(x)) return false;
     // The beam slopes divide by the natural width; the columns are scaled
     // by a power of the note lengths, with an exponent of 0 to 0.9.
-    if (!positive(s.natwidth) || !positive(s.scale) || !(s.alpha >= 0.0f && s.alpha <= max_alpha))
+    if (!(sane(s.natwidth) && s.natwidth >= min_width) || !(sane(s.scale) && s.scale >= min_width) ||
+        !(s.alpha >= 0.0f && s.alpha <= max_alpha))
         return false;
     return s.classmask >= 0 && s.classmask < class_mask_end && next + s.nbars <= count_bound;
 }
