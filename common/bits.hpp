@@ -51,12 +51,24 @@ struct Field {
     int width;
 };
 
+// A signed number stored as value + offset in bits shift .. shift+width-1, so that
+// every value from -offset up to the field's top minus offset comes back whole.
+struct OffsetField {
+    int shift;
+    int width;
+    int offset;
+    constexpr int lowest() const { return -offset; }
+    constexpr int highest() const { return static_cast<int>(bits_detail::field_mask(width)) - offset; }
+    constexpr bool holds(int value) const { return value >= lowest() && value <= highest(); }
+};
+
 // Several flags of one word, to test or copy together.
 struct Flags {
     unsigned mask = 0;
     constexpr Flags() = default;
     constexpr Flags(Bit b) : mask(1u << b.pos) {}
     constexpr Flags(Field f) : mask(bits_detail::field_mask(f.width) << f.shift) {}
+    constexpr Flags(OffsetField f) : mask(bits_detail::field_mask(f.width) << f.shift) {}
 };
 constexpr Flags operator|(Flags a, Flags b) { Flags r; r.mask = a.mask | b.mask; return r; }
 constexpr Flags operator-(Flags a, Flags b) { Flags r; r.mask = a.mask & ~b.mask; return r; }
@@ -68,6 +80,9 @@ inline void clear(int& word, Bit b) { word = ibclr(word, b.pos); }
 inline int get(int word, Field f) { return getbits(word, f.width, f.shift); }
 // A value wider than the field warns and spills, as setbits does.
 inline void set(int& word, Field f, int value) { setbits(word, f.width, f.shift, value); }
+// An offset field: the caller keeps value within f.holds (else it warns and spills).
+inline int get(int word, OffsetField f) { return getbits(word, f.width, f.shift) - f.offset; }
+inline void set(int& word, OffsetField f, int value) { setbits(word, f.width, f.shift, value + f.offset); }
 // value cut to the field's width: a negative value keeps its low bits.
 inline int cut(Field f, int value) {
     return static_cast<int>(static_cast<unsigned>(value) & bits_detail::field_mask(f.width));

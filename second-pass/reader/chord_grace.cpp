@@ -148,7 +148,7 @@ void read_chord_note(KorbState& st, int n, bool inxtup) {
     } else if (c != ' ') {
         rd.icol -= 1;   // the character that ended the chord note starts the next symbol
     }
-    int level = level_of(st, letter, octave, octshift);
+    int level = record_level(st, level_of(st, letter, octave, octshift), chordrec::level, "chord note");
     set(nr.chordrec[k], chordrec::level, level);
     pending_slurs_to_chord(st, n, k, level);
     if (!inxtup) {

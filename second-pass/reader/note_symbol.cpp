@@ -38,6 +38,7 @@ int staffvoice(const KorbState& st) { return st.notes.rd.ivx <= st.score.nv ? 1 
 // Every "(" read before this note takes the note's level now that it is known.
 void fill_pending_slurs(KorbState& st, int level) {
     SlurState& sl = st.slurs;
+    if (sl.npendslur > 0) record_level(st, level, slurrec2::level, "slur's note");
     for (int k = sl.npendslur; k >= 1; --k) {
         int rec = sl.nslur - k + 1;
         if (rec >= 1) set(sl.slurrec2[rec], slurrec2::level, level);

@@ -243,6 +243,14 @@ void check_room(int count, int limit, const char* what) {
                         kor::free_int(limit) + ")");
 }
 
+int record_level(const KorbState& st, int level, kor::OffsetField field, const char* what) {
+    if (field.holds(level)) return level;
+    const int ivx = st.notes.rd.ivx;
+    kor::error_stop(std::string("The ") + what + " at note" + kor::free_int(st.notes.nn[ivx]) + " of voice" +
+                    kor::free_int(ivx) + " lies at pitch level" + kor::free_int(level) + ", beyond the levels" +
+                    kor::free_int(field.lowest()) + " to" + kor::free_int(field.highest()) + " it can be written at");
+}
+
 void reset_voice(NoteRecords& nr, int ivx) {
     nr.nn[ivx] = 0;
     nr.voicetime[ivx] = 0;

@@ -89,7 +89,7 @@ void read_slur(KorbState& st, char first, int iv, int staffvoice, int ip, int le
     // "(" waits for the note that follows; its level comes when that note is read
     bool onchord = first != '(' && !rd.mainnote && nr.nchord > 0;
     if (!onchord) {
-        set(r2, slurrec2::level, level);
+        set(r2, slurrec2::level, record_level(st, level, slurrec2::level, "slur's note"));
     } else {
         set(r2, slurrec2::level, get(nr.chordrec[nr.nchord], chordrec::level));
         set(r2, slurrec2::chord_note);

@@ -29,6 +29,9 @@ void read_meter(KorbState& st, int& num, int& den);
 // ---- Counts that must fit their table --------------------------------------
 // Stops the run when count is above limit; what names the table for the musician.
 void check_room(int count, int limit, const char* what);
+// The level a chord note's or slur's record keeps; stops the run when the record
+// cannot hold it (a piece that keeps falling or rising without octave digits).
+int record_level(const KorbState& st, int level, kor::OffsetField field, const char* what);
 
 // ---- Notes, chords, grace groups ------------------------------------------
 void read_note(KorbState& st, char first);

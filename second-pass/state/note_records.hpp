@@ -162,15 +162,16 @@ inline constexpr Flags repeated =
 namespace chordrec {
 inline constexpr Field main_note{0, 8};
 inline constexpr Field voice{8, 4};                // ivx
-inline constexpr Field level{12, 7};
-inline constexpr Bit accidental_given{19};
-inline constexpr Field accidental{20, 2};          // 1 f, 2 s, 3 n
-inline constexpr Bit doubled{22};
-inline constexpr Bit left{23};                     // "e": head shifted left
-inline constexpr Bit right{24};                    // "r": head shifted right
-inline constexpr Field head_shift{23, 2};          // "e" and "r" together
-inline constexpr Bit arpeggio{25};                 // "?"
-inline constexpr Bit dot_shifted{26};
+// Pitch level + 2048: a chord below level 0 (a piece in the default octave) comes back whole.
+inline constexpr kor::OffsetField level{12, 12, 2048};
+inline constexpr Bit accidental_given{24};
+inline constexpr Field accidental{25, 2};          // 1 f, 2 s, 3 n
+inline constexpr Bit doubled{27};
+inline constexpr Bit left{28};                     // "e": head shifted left
+inline constexpr Bit right{29};                    // "r": head shifted right
+inline constexpr Field head_shift{28, 2};          // "e" and "r" together
+inline constexpr Bit arpeggio{30};                 // "?"
+inline constexpr Bit dot_shifted{31};
 }  // namespace chordrec
 
 // Dot and accidental shifts of a chord note.

@@ -35,7 +35,8 @@ inline constexpr kor::Bit option_t{3};              // "t": moved off the notehe
 inline constexpr kor::Bit dotted{4};                // "b"
 inline constexpr kor::Field vertical_shift{6, 6};   // levels + 32
 inline constexpr kor::Field horizontal_shift{12, 7};  // tenths of a notehead + 64
-inline constexpr kor::Field level{19, 7};           // pitch level of the note it is attached to
+// Pitch level (or a rest's position code) of the note it is attached to, + 4096.
+inline constexpr kor::OffsetField level{19, 13, 4096};
 }  // namespace slurrec2
 
 // Bit n of SlurState::slurmask: TeX slur number n is in use.

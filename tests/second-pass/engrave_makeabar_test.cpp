@@ -73,8 +73,8 @@ TEST(EngraveMakeabar, DottedRhythmAndAChord) {
         kor::setbits(n.chordrec[k], 8, 0, 1);
         kor::setbits(n.chordrec[k], 4, 8, 1);
     }
-    kor::setbits(n.chordrec[1], 7, 12, 31);
-    kor::setbits(n.chordrec[2], 7, 12, 33);
+    kor::set(n.chordrec[1], korb::chordrec::level, 31);
+    kor::set(n.chordrec[2], korb::chordrec::level, 33);
     EXPECT_EQ(score.engrave(), (Lines{"\\NOTesp\\zqp e\\zqp g\\qup c\\en%", "\\NOtes\\cu d\\en%",
                                       "\\NOTEs\\hu e\\en%"}));
     EXPECT_EQ(score.st().bar.chordhigh, 33);
@@ -90,9 +90,9 @@ TEST(EngraveMakeabar, ChordNoteAccidentalIsBigUnlessSmallAccidentalsWereAsked) {
         n.nchord = 1;
         kor::setbits(n.chordrec[1], 8, 0, 1);
         kor::setbits(n.chordrec[1], 4, 8, 1);
-        kor::setbits(n.chordrec[1], 7, 12, 31);
-        setbit(n.chordrec[1], 19);
-        kor::setbits(n.chordrec[1], 2, 20, 2);
+        kor::set(n.chordrec[1], korb::chordrec::level, 31);
+        kor::set(n.chordrec[1], korb::chordrec::accidental_given);
+        kor::set(n.chordrec[1], korb::chordrec::accidental, 2);
         score.st().cmds.accsize = accsize;
         std::string sharp = accsize == 0.0f ? "\\bigsh e" : "\\sh e";
         EXPECT_EQ(score.engrave(), Lines{"\\NOTES" + sharp + "\\zw e\\wh c\\en%"});
@@ -403,8 +403,8 @@ TEST(EngraveMakeabar, ExplicitDotShiftsOfMainAndChordNotes) {
         n.nchord = 1;
         kor::setbits(n.chordrec[1], 8, 0, 1);
         kor::setbits(n.chordrec[1], 4, 8, 1);
-        kor::setbits(n.chordrec[1], 7, 12, 35);
-        setbit(n.chordrec[1], 26);
+        kor::set(n.chordrec[1], korb::chordrec::level, 35);
+        kor::set(n.chordrec[1], korb::chordrec::dot_shifted);
         kor::setbits(n.chordshift[1], 7, 0, 64 + 10);   // +1.0
         kor::setbits(n.chordshift[1], 7, 7, 64 - 3);    // -0.3
         Lines lines = score.engrave();
@@ -494,7 +494,7 @@ TEST(EngraveMakeabar, ChordInATripletHasTheHeadOfAQuarter) {
     n.nchord = 1;
     kor::setbits(n.chordrec[1], 8, 0, 3);
     kor::setbits(n.chordrec[1], 4, 8, 1);
-    kor::setbits(n.chordrec[1], 7, 12, 33);
+    kor::set(n.chordrec[1], korb::chordrec::level, 33);
     std::string group = first_group(score.engrave());
     EXPECT_NE(group.find("\\zq g"), std::string::npos) << group;
     EXPECT_EQ(group.find("\\zh"), std::string::npos) << group;

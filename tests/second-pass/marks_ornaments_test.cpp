@@ -318,8 +318,9 @@ TEST(MarksInABar, ChordNoteOrnamentAndArpeggio) {
     int rec = 0;
     kor::setbits(rec, 8, 0, 1);
     kor::setbits(rec, 4, 8, 1);
-    kor::setbits(rec, 7, 12, 33);
-    n.chordrec[1] = kor::ibset(rec, 25);
+    kor::set(rec, korb::chordrec::level, 33);
+    kor::set(rec, korb::chordrec::arpeggio);
+    n.chordrec[1] = rec;
     n.chordorn[1] = kor::ibset(0, 11);
     n.nchord = 1;
     std::vector<std::string> lines = score.engrave();

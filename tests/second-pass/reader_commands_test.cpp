@@ -252,7 +252,7 @@ TEST(ReaderSlurs, StartsEndsAndIdentifiers) {
     EXPECT_FALSE(starts(r, 5));    // s on e closes the unnamed slur
     EXPECT_FALSE(starts(r, 6));    // t on e ends the tie
     EXPECT_EQ(kor::getbits(sl.slurrec1[3], 8, 3), 2);
-    EXPECT_EQ(kor::getbits(sl.slurrec2[3], 7, 19), 30);
+    EXPECT_EQ(kor::get(sl.slurrec2[3], korb::slurrec2::level), 30);
     EXPECT_EQ(kor::getbits(sl.slurrec1[1], 3, 0), 1);
     EXPECT_TRUE(kor::btest(r.nr().nflag2[1][2], 0));
     EXPECT_TRUE(kor::btest(r.nr().nflag2[1][2], 1));
@@ -279,7 +279,7 @@ TEST(ReaderSlurs, OpeningBracketWaitsForTheNextNote) {
     ASSERT_TRUE(r.block()) << r.console.str();
     auto& sl = r.st->slurs;
     EXPECT_EQ(kor::getbits(sl.slurrec1[1], 8, 3), 2);
-    EXPECT_EQ(kor::getbits(sl.slurrec2[1], 7, 19), 30);
+    EXPECT_EQ(kor::get(sl.slurrec2[1], korb::slurrec2::level), 30);
     EXPECT_EQ(sl.npendslur, 0);
     EXPECT_TRUE(kor::btest(r.nr().nflag2[1][2], 0));
     EXPECT_FALSE(starts(r, 2));
@@ -291,12 +291,12 @@ TEST(ReaderSlurs, OnChordNotes) {
     ASSERT_TRUE(r.block()) << r.console.str();
     auto& sl = r.st->slurs;
     EXPECT_TRUE(kor::btest(sl.slurrec2[1], 0));
-    EXPECT_EQ(kor::getbits(sl.slurrec2[1], 7, 19), 31);
+    EXPECT_EQ(kor::get(sl.slurrec2[1], korb::slurrec2::level), 31);
     EXPECT_EQ(kor::getbits(sl.slurrec2[1], 2, 1), 2);
     // "(" before a chord note belongs to that chord note of d
     EXPECT_TRUE(kor::btest(sl.slurrec2[2], 0));
     EXPECT_EQ(kor::getbits(sl.slurrec1[2], 8, 3), 2);
-    EXPECT_EQ(kor::getbits(sl.slurrec2[2], 7, 19), 33);
+    EXPECT_EQ(kor::get(sl.slurrec2[2], korb::slurrec2::level), 33);
     EXPECT_TRUE(kor::btest(r.nr().nflag2[1][2], 0));
     EXPECT_EQ(kor::getbits(sl.slurrec1[3], 8, 3), 3);   // the "s" after e is on e itself
 }

@@ -197,7 +197,7 @@ TEST(ReaderNotes, CautionaryMarkGoesToTheNoteOrChordNoteReadLast) {
     auto& nr = r.nr();
     EXPECT_TRUE(kor::btest(nr.ornword[1][1], 27));
     EXPECT_FALSE(kor::btest(nr.ornword[1][2], 27));
-    EXPECT_TRUE(kor::btest(nr.chordrec[1], 25));
+    EXPECT_TRUE(kor::has(nr.chordrec[1], korb::chordrec::arpeggio));
 }
 
 TEST(ReaderNotes, OptionBits) {
@@ -280,8 +280,8 @@ TEST(ReaderChords, ChordNotesBelongToTheNoteBefore) {
     EXPECT_TRUE(kor::btest(nr.nflag1[1][1], 10));
     EXPECT_EQ(kor::getbits(nr.chordrec[1], 8, 0), 1);
     EXPECT_EQ(kor::getbits(nr.chordrec[1], 4, 8), 1);
-    EXPECT_EQ(kor::getbits(nr.chordrec[1], 7, 12), 31);
-    EXPECT_EQ(kor::getbits(nr.chordrec[2], 7, 12), 33);
+    EXPECT_EQ(kor::get(nr.chordrec[1], korb::chordrec::level), 31);
+    EXPECT_EQ(kor::get(nr.chordrec[2], korb::chordrec::level), 33);
     EXPECT_EQ(nr.pitchlev[1][2], 36);   // the c nearest the last chord note
 }
 
@@ -289,14 +289,14 @@ TEST(ReaderChords, ChordNoteOptions) {
     Reader r("c44 zgs5r ze-ss zd+d+1-.5 c4 c2 /\n");
     ASSERT_TRUE(r.block()) << r.console.str();
     auto& nr = r.nr();
-    EXPECT_EQ(kor::getbits(nr.chordrec[1], 7, 12), 40);
-    EXPECT_TRUE(kor::btest(nr.chordrec[1], 19));
-    EXPECT_EQ(kor::getbits(nr.chordrec[1], 2, 20), 2);
-    EXPECT_TRUE(kor::btest(nr.chordrec[1], 24));
+    EXPECT_EQ(kor::get(nr.chordrec[1], korb::chordrec::level), 40);
+    EXPECT_TRUE(kor::has(nr.chordrec[1], korb::chordrec::accidental_given));
+    EXPECT_EQ(kor::get(nr.chordrec[1], korb::chordrec::accidental), 2);
+    EXPECT_TRUE(kor::has(nr.chordrec[1], korb::chordrec::right));
     EXPECT_TRUE(kor::btest(nr.nflag3[1][1], 20));
-    EXPECT_EQ(kor::getbits(nr.chordrec[2], 7, 12), 38 - 7);
-    EXPECT_TRUE(kor::btest(nr.chordrec[2], 22));
-    EXPECT_TRUE(kor::btest(nr.chordrec[3], 26));
+    EXPECT_EQ(kor::get(nr.chordrec[2], korb::chordrec::level), 38 - 7);
+    EXPECT_TRUE(kor::has(nr.chordrec[2], korb::chordrec::doubled));
+    EXPECT_TRUE(kor::has(nr.chordrec[3], korb::chordrec::dot_shifted));
     EXPECT_EQ(kor::getbits(nr.chordshift[3], 7, 0), 74);
     EXPECT_EQ(kor::getbits(nr.chordshift[3], 7, 7), 59);
 }
