@@ -48,12 +48,6 @@ void member_options(SymbolCursor& cur) {
     }
 }
 
-// A chord note inside an xtuplet: not checked, up to its blank.
-void skip_to_blank(SymbolCursor& cur) {
-    while (cur.next() != ' ') {
-    }
-}
-
 }  // namespace
 
 int xtuplet_options(SymbolCursor& cur) {
@@ -90,7 +84,7 @@ void xtuplet_members(SymbolCursor& cur, int count, int duration, bool first_is_r
         } else if (c == 'X') {
             user_shift(cur, true);
         } else if (c == 'z') {
-            skip_to_blank(cur);
+            chord_note(cur);   // checked as anywhere else: the second pass reads its shifts
         } else if (c == 'M') {
             cur.fail("Macros not yet allowed in xtuplets!");
         } else {
@@ -100,6 +94,20 @@ void xtuplet_members(SymbolCursor& cur, int count, int duration, bool first_is_r
 }
 
 namespace {
+
+// The most a chord note's shift can be and still fit its field in the second
+// pass: dots in tenths + 64 in 7 bits, accidentals as for a main note.
+struct ShiftLimit {
+    float most;
+    const char* message;
+};
+constexpr ShiftLimit chord_dot_limit{6.34f, "Chord note dot shift must be less than 6.4!"};
+constexpr ShiftLimit accidental_vertical_limit{30.5f, "Vertical accidental shift must be less than 31!"};
+constexpr ShiftLimit accidental_horizontal_limit{3.15f, "Horizontal accidental shift must be less than 3.15!"};
+
+void check_chord_shift(SymbolCursor& cur, float value, const ShiftLimit& limit) {
+    if (value > limit.most) cur.fail_at(limit.message, cur.col() - 1);
+}
 
 // "+" or "-" in a chord note (the sign just read): an octave shift, or a shift
 // number (of the accidental or dot before it), possibly with a second one.
@@ -123,7 +131,9 @@ void chord_sign(SymbolCursor& cur) {
         }
         cur.fail("Number after +/- must follow \"d,s,f,n\"!");
     }
-    cur.number();
+    const bool dot = before_sign == 'd';
+    const float first = cur.number();
+    check_chord_shift(cur, first, dot ? chord_dot_limit : accidental_vertical_limit);
     if (cur.ch == '+' || cur.ch == '-') {
         const char d = cur.next();
         const bool starts = is_digit(d) || (d == '.' && is_digit(cur.ahead()));
@@ -131,7 +141,7 @@ void chord_sign(SymbolCursor& cur) {
             if (d == '.') cur.next();
             cur.fail("Expected a number here!");
         }
-        cur.number();
+        check_chord_shift(cur, cur.number(), dot ? chord_dot_limit : accidental_horizontal_limit);
     }
     cur.back();
 }
@@ -153,7 +163,8 @@ void chord_note(SymbolCursor& cur) {
                 cur.fail_at("Must have \"f,s,n\" before \"<\" or \">\"!", cur.col() - 1);
             if (!one_of(cur.next(), "1234567890."))
                 cur.fail("Expected a number to start here for accidental shift!");
-            cur.number_back();
+            check_chord_shift(cur, cur.number(), accidental_horizontal_limit);
+            cur.back();
             continue;
         }
         if (c == '+' || c == '-') {

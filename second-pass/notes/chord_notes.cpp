@@ -30,14 +30,16 @@ std::string chord_head(int rec, int dur, bool doubledot) {
 // Dot shifts of chord note k: the automatic one for the upper voice, then its own.
 void chord_dots(KorbState& st, int iv, int ivx, int k, int dur, int mid, int d) {
     NoteRecords& n = st.notes;
-    int& shift = n.chordshift[k];
+    const int shift = n.chordshift[k];
     bool own = has(n.chordrec[k], chordrec::dot_shifted);
+    int first = get(shift, chordshift::dot_x);   // tenths + 64
     if (auto_dot_shift(st, iv, ivx, dur, chord_level(n.chordrec[k]), mid)) {
-        if (own) set(shift, chordshift::dot_x, get(shift, chordshift::dot_x) - 20);
+        // Two noteheads further left, counted here: the field holds no less than 0.
+        if (own) first -= 20;
         else st.out.appendout(dot_shift_text(-2.0f, 0.0f, d));
     }
     if (!own) return;
-    float x = static_cast<float>(get(shift, chordshift::dot_x) - 64) * 0.1f;
+    float x = static_cast<float>(first - 64) * 0.1f;
     float y = static_cast<float>(get(shift, chordshift::dot_y) - 64) * 0.1f;
     st.out.appendout(dot_shift_text(x, y, d));
 }

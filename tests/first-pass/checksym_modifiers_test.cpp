@@ -113,7 +113,21 @@ TEST_F(CheckerErrors, ChordNotes) {
         {"c0 zcq /\n", "ERROR in line 1, bar 2: Illegal character in chord note", 5},
         {"c0 zcs+.x /\n", "ERROR in line 1, bar 2: \".\" here must be followed by a digit", 9},
         {"c0 zcs+1+x /\n", "ERROR in line 1, bar 2: Expected a number here", 10},
+        // Shifts the second pass could not store in their fields.
+        {"c0 zcd+6.4 /\n", "ERROR in line 1, bar 2: Chord note dot shift must be less than 6.4", 10},
+        {"c0 zcd+1-6.5 /\n", "ERROR in line 1, bar 2: Chord note dot shift must be less than 6.4", 12},
+        {"c0 zcs+31+1 /\n", "ERROR in line 1, bar 2: Vertical accidental shift must be less than 31", 9},
+        {"c0 zcs+3+3.2 /\n", "ERROR in line 1, bar 2: Horizontal accidental shift must be less than 3.15", 12},
+        {"c0 zcs>3.2 /\n", "ERROR in line 1, bar 2: Horizontal accidental shift must be less than 3.15", 10},
+        // Inside an xtuplet too: the second pass reads a chord note's shifts there.
+        {"c44x3 zes+40+1 d e c4 c2 /\n", "ERROR in line 1, bar 1: Vertical accidental shift must be less than 31", 12},
     });
+}
+
+TEST_F(CheckerTest, ChordNoteShiftsAtTheirLimits) {
+    header(1);
+    const Checked r = check("c0 zcd+6.3-6.3 zes+30+3.1 zgf>3.1 /\n");
+    EXPECT_EQ(r.status, 0) << r.out;
 }
 
 TEST_F(CheckerErrors, GraceGroups) {
