@@ -213,12 +213,16 @@ kor::SystemRecord Cutter::next_system(int k) {
 
 }  // namespace
 
-std::vector<kor::SystemRecord> cut_systems(const LayoutInput& lay, const HeaderValues& hdr) {
+void cut_systems(const LayoutInput& lay, const HeaderValues& hdr,
+                 const std::function<void(const kor::SystemRecord&)>& take) {
     if (hdr.nsyst < 1 || lay.nbars < hdr.nsyst) kor::error_stop("There are more systems than bars.");
     Cutter cutter(lay, hdr);
+    for (int k = 1; k <= hdr.nsyst; ++k) take(cutter.next_system(k));
+}
+
+std::vector<kor::SystemRecord> cut_systems(const LayoutInput& lay, const HeaderValues& hdr) {
     std::vector<kor::SystemRecord> systems;
-    systems.reserve(hdr.nsyst);
-    for (int k = 1; k <= hdr.nsyst; ++k) systems.push_back(cutter.next_system(k));
+    cut_systems(lay, hdr, [&systems](const kor::SystemRecord& rec) { systems.push_back(rec); });
     return systems;
 }
 
