@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "common/console.hpp"
 #include "first-pass/layout.hpp"
 
 namespace kora {
@@ -180,13 +181,8 @@ void measurebar(LayoutInput& lay, int ibar, const std::vector<VoiceDurations>& v
     }
     std::erase_if(pairs, [](const StepPair& p) { return p.count == 0; });
 
-    BarLayout& bar = lay.bar_at(ibar);
-    bar.width = width;
-    bar.classmask = mask;
-    bar.firststep = static_cast<int>(lay.steps.size());
-    bar.nsteps = static_cast<int>(pairs.size());
-    lay.steps.insert(lay.steps.end(), pairs.begin(), pairs.end());
-    if (ibar > lay.nbars) lay.nbars = ibar;
+    if (ibar != lay.nbars + 1) kor::plain_stop("Bars measured out of order in the layout tables");
+    lay.add_measured(width, mask, pairs);
 }
 
 }  // namespace kora
