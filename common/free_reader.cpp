@@ -1,24 +1,34 @@
 #include "common/free_reader.hpp"
 
 #include <cstdlib>
+#include <streambuf>
 
 namespace kor {
 
+namespace {
+
+bool separates(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
+
+}  // namespace
+
+// Straight from the stream's buffer: a layout file of a long score has a
+// million numbers. The line end after a word stays unread.
 bool FreeReader::next_word(std::string& word) {
     word.clear();
-    int c;
-    while ((c = in_.get()) != EOF && (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','))
-        ;
-    while (c != EOF && c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ',') {
+    std::streambuf& buf = *in_.rdbuf();
+    constexpr int eof = std::char_traits<char>::eof();
+    int c = buf.sgetc();
+    while (c != eof && separates(c)) c = buf.snextc();
+    while (c != eof && !separates(c)) {
         word.push_back(static_cast<char>(c));
-        c = in_.get();
+        c = buf.snextc();
     }
-    if (c == '\n') in_.unget();
+    if (c != eof && c != '\n') buf.sbumpc();
     return !word.empty();
 }
 
 bool FreeReader::next_real(float& value) {
-    std::string word;
+    std::string& word = word_;
     if (!next_word(word)) return false;
     char* end = nullptr;
     value = std::strtof(word.c_str(), &end);
