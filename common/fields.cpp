@@ -1,7 +1,9 @@
 #include "common/fields.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <system_error>
 
 namespace kor {
 namespace {
@@ -21,6 +23,16 @@ std::string drop_leading_zero(const std::string& text) {
     return text;
 }
 
+// The value with d decimals, as "%.*f" or "%.*e" print it, without their cost.
+std::string printed(float value, std::chars_format format, int d) {
+    char buf[80];
+    const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), format, d);
+    if (res.ec == std::errc{}) return std::string(buf, res.ptr);
+    std::snprintf(buf, sizeof buf, format == std::chars_format::fixed ? "%.*f" : "%.*e", d,
+                  static_cast<double>(value));
+    return buf;
+}
+
 }  // namespace
 
 std::string iw(int value, int w) { return right_align(std::to_string(value), w); }
@@ -31,17 +43,15 @@ std::string iw_whole(int value, int w) {
 }
 
 std::string fw(float value, int w, int d) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", d, static_cast<double>(value));
-    std::string text = buf;
+    std::string text = printed(value, std::chars_format::fixed, d);
     if (static_cast<int>(text.size()) > w) text = drop_leading_zero(text);
     return right_align(text, w);
 }
 
 std::string ew(float value, int w, int d) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*E", d, static_cast<double>(value));
-    return right_align(buf, w);
+    std::string text = printed(value, std::chars_format::scientific, d);
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));   // "E+05", "NAN"
+    return right_align(text, w);
 }
 
 std::string free_int(int value) { return " " + std::to_string(value); }
