@@ -1,6 +1,8 @@
 #include "common/free_reader.hpp"
 
+#include <charconv>
 #include <cstdlib>
+#include <system_error>
 #include <streambuf>
 
 namespace kor {
@@ -30,6 +32,11 @@ bool FreeReader::next_word(std::string& word) {
 bool FreeReader::next_real(float& value) {
     std::string& word = word_;
     if (!next_word(word)) return false;
+    // from_chars rounds as strtof does; what it does not take whole ("+1",
+    // a number out of range) goes to strtof.
+    const char* last = word.data() + word.size();
+    const auto res = std::from_chars(word.data(), last, value);
+    if (res.ec == std::errc{} && res.ptr == last) return true;
     char* end = nullptr;
     value = std::strtof(word.c_str(), &end);
     return end != word.c_str() && *end == '\0';
