@@ -10,9 +10,10 @@ namespace {
 
 std::string stars(int w) { return std::string(w > 0 ? w : 0, '*'); }
 
-std::string right_align(const std::string& text, int w) {
+std::string right_align(std::string text, int w) {
     if (static_cast<int>(text.size()) > w) return stars(w);
-    return std::string(w - text.size(), ' ') + text;
+    text.insert(0, w - text.size(), ' ');
+    return text;
 }
 
 // "0.50" -> ".50", "-0.50" -> "-.50"; anything else unchanged.
