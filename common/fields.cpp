@@ -1,16 +1,19 @@
 #include "common/fields.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <system_error>
 
 namespace kor {
 namespace {
 
 std::string stars(int w) { return std::string(w > 0 ? w : 0, '*'); }
 
-std::string right_align(const std::string& text, int w) {
+std::string right_align(std::string text, int w) {
     if (static_cast<int>(text.size()) > w) return stars(w);
-    return std::string(w - text.size(), ' ') + text;
+    text.insert(0, w - text.size(), ' ');
+    return text;
 }
 
 // "0.50" -> ".50", "-0.50" -> "-.50"; anything else unchanged.
@@ -19,6 +22,16 @@ std::string drop_leading_zero(const std::string& text) {
     if (text.size() > at + 1 && text[at] == '0' && text[at + 1] == '.')
         return text.substr(0, at) + text.substr(at + 1);
     return text;
+}
+
+// The value with d decimals, as "%.*f" or "%.*e" print it, without their cost.
+std::string printed(float value, std::chars_format format, int d) {
+    char buf[80];
+    const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), format, d);
+    if (res.ec == std::errc{}) return std::string(buf, res.ptr);
+    std::snprintf(buf, sizeof buf, format == std::chars_format::fixed ? "%.*f" : "%.*e", d,
+                  static_cast<double>(value));
+    return buf;
 }
 
 }  // namespace
@@ -31,17 +44,15 @@ std::string iw_whole(int value, int w) {
 }
 
 std::string fw(float value, int w, int d) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", d, static_cast<double>(value));
-    std::string text = buf;
+    std::string text = printed(value, std::chars_format::fixed, d);
     if (static_cast<int>(text.size()) > w) text = drop_leading_zero(text);
     return right_align(text, w);
 }
 
 std::string ew(float value, int w, int d) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*E", d, static_cast<double>(value));
-    return right_align(buf, w);
+    std::string text = printed(value, std::chars_format::scientific, d);
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));   // "E+05", "NAN"
+    return right_align(text, w);
 }
 
 std::string free_int(int value) { return " " + std::to_string(value); }

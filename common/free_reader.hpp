@@ -17,6 +17,7 @@ public:
 private:
     bool next_word(std::string& word);
     std::istream& in_;
+    std::string word_;   // the word being read, kept for its room
 };
 
 }  // namespace kor

@@ -9,27 +9,32 @@
 
 namespace kor {
 
-void write_layout_file(std::ostream& out, const LayoutFile& file) {
-    const LayoutHead& h = file.head;
+void write_layout_front(std::ostream& out, const LayoutHead& h, const LayoutSizes& z,
+                        const std::vector<PageRecord>& pages) {
     out << h.basename << '\n';
     out << free_int(static_cast<int>(h.basename.size())) << '\n';
     for (float value : {h.barfac, h.s1, h.s2, h.s3, h.t1, h.t2, h.t3, h.t4}) out << fw(value, 10, 5);
     out << '\n';
     out << fw(h.t5, 10, 5) << iw(h.c16a, 5) << iw(h.c16b, 5) << iw(h.startkey, 5) << '\n';
-    const LayoutSizes& z = file.sizes;
     out << free_int(z.npages) << free_real(z.linewidth) << free_real(z.pageheight)
         << free_int(z.nsyst) << '\n';
-    for (const PageRecord& p : file.pages)
+    for (const PageRecord& p : pages)
         out << free_int(p.systems) << free_real(p.vfill) << free_real(p.interstaff) << '\n';
-    for (const SystemRecord& s : file.systems) {
-        // The bar numbers stand alone or before a blank-led field: a long
-        // score's bar 100000 is written whole, never as asterisks.
-        out << iw_whole(s.firstbar, 5) << '\n';
-        out << ew(s.ptsperunit, 12, 5) << '\n';
-        out << iw_whole(s.nbars, 5);
-        for (float value : {s.natwidth, s.fixed, s.alpha, s.scale, s.indent}) out << ew(value, 12, 3);
-        out << iw(s.classmask, 9) << '\n';
-    }
+}
+
+void write_system_record(std::ostream& out, const SystemRecord& s) {
+    // The bar numbers stand alone or before a blank-led field: a long
+    // score's bar 100000 is written whole, never as asterisks.
+    out << iw_whole(s.firstbar, 5) << '\n';
+    out << ew(s.ptsperunit, 12, 5) << '\n';
+    out << iw_whole(s.nbars, 5);
+    for (float value : {s.natwidth, s.fixed, s.alpha, s.scale, s.indent}) out << ew(value, 12, 3);
+    out << iw(s.classmask, 9) << '\n';
+}
+
+void write_layout_file(std::ostream& out, const LayoutFile& file) {
+    write_layout_front(out, file.head, file.sizes, file.pages);
+    for (const SystemRecord& s : file.systems) write_system_record(out, s);
 }
 
 LayoutFileReader::LayoutFileReader(std::istream& in) : in_(in), numbers_(in) {}

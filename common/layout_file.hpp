@@ -69,6 +69,12 @@ struct LayoutFile {
 // Writes the file exactly line by line, in the order of the records.
 void write_layout_file(std::ostream& out, const LayoutFile& file);
 
+// The same in two steps, for a writer that makes the systems one at a time:
+// the head, the sizes and the page lines, then each system's three records.
+void write_layout_front(std::ostream& out, const LayoutHead& head, const LayoutSizes& sizes,
+                        const std::vector<PageRecord>& pages);
+void write_system_record(std::ostream& out, const SystemRecord& system);
+
 // Stops the run: "The layout in <file> is damaged: run kora again".
 [[noreturn]] void layout_damaged(const char* file);
 

@@ -5,8 +5,8 @@
 
 namespace kora {
 
-kor::LayoutFile layout(const LayoutInput& lay, const HeaderValues& hdr, const std::string& basename,
-                       int figflag) {
+kor::LayoutFile layout_front(const LayoutInput& lay, const HeaderValues& hdr, const std::string& basename,
+                             int figflag) {
     kor::LayoutFile file;
     kor::LayoutHead& head = file.head;
     head.basename = basename;
@@ -17,6 +17,12 @@ kor::LayoutFile layout(const LayoutInput& lay, const HeaderValues& hdr, const st
     head.startkey = hdr.key_at_start;
     file.sizes = kor::LayoutSizes{hdr.npages, lay.linewidth, lay.pageheight, hdr.nsyst};
     file.pages = page_records(lay, hdr, figflag);
+    return file;
+}
+
+kor::LayoutFile layout(const LayoutInput& lay, const HeaderValues& hdr, const std::string& basename,
+                       int figflag) {
+    kor::LayoutFile file = layout_front(lay, hdr, basename, figflag);
     file.systems = cut_systems(lay, hdr);
     return file;
 }

@@ -30,10 +30,16 @@ void measurebar(LayoutInput& lay, int ibar, const std::vector<VoiceDurations>& v
 kor::LayoutFile layout(const LayoutInput& lay, const HeaderValues& hdr, const std::string& basename,
                        int figflag);
 
-// Creates "kortex.dat" with the layout (replacing an older one), then "kortex.fig"
-// with the figure flag, each whole or not at all. Only called after the whole
-// input was read.
-void write_layout_files(const kor::LayoutFile& file, int figflag);
+// The same without the systems: the constants, the sizes and the page records.
+kor::LayoutFile layout_front(const LayoutInput& lay, const HeaderValues& hdr, const std::string& basename,
+                             int figflag);
+
+// Creates "kortex.dat" with that layout (replacing an older one), then
+// "kortex.fig" with the figure flag, each whole or not at all. The systems go
+// to the file as they are cut, never all in memory. Only called after the
+// whole input was read.
+void write_layout_files(const LayoutInput& lay, const HeaderValues& hdr, const std::string& basename,
+                        int figflag);
 
 // Removes an older "kortex.dat" and "kortex.fig" at the start of a run, so that
 // a run that stops on an error leaves no layout that korb could take for its own.

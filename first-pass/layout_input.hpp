@@ -2,7 +2,11 @@
 // Filled while the blocks are read; `layout` cuts systems and pages from it at the end.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <vector>
+
+#include "first-pass/spilled_list.hpp"
 
 namespace kora {
 
@@ -16,7 +20,7 @@ struct StepPair {
 struct BarLayout {
     float width = 0.0f;        // natural width W in square-root units
     int classmask = 0;         // bit c set when a step of duration class c occurs
-    int firststep = 0;         // the bar's run of pairs in LayoutInput::steps (0-based)
+    std::int64_t firststep = 0;   // the bar's run of pairs in LayoutInput::step() (0-based)
     int nsteps = 0;            // length of that run
     float minspace = -1.0f;    // the "W." minimum spacing of this bar, -1.0 when not given
     float extrapts = 0.0f;     // extra fixed space in points from "X"
@@ -54,11 +58,7 @@ struct KeyChange {
 constexpr int title_i = 1, title_t = 2, title_c = 4;
 
 struct LayoutInput {
-    // Per bar, index `ibarcnt` (from 1; bars[0] is unused). Use bar_at(): "W." and
-    // "X" write to the bar being read, which may lie ahead of the bars measured.
-    std::vector<BarLayout> bars = std::vector<BarLayout>(1);
-    std::vector<StepPair> steps;   // the step lists of all bars, bar after bar
-    int nbars = 0;                 // bars measured so far (the last `ibarcnt` measured)
+    int nbars = 0;   // bars measured so far (the last `ibarcnt` measured)
 
     // Break lists, in the order they were given. Entry 0 of the line and page
     // break lists is (1, 1); the layout adds the end entries itself.
@@ -85,10 +85,26 @@ struct LayoutInput {
     float firstpagefac = -1.0f;
     float allpagesfac = 1.0f;
 
-    // The bar with index ibar (1 and up), created with its defaults when new.
-    // An index below 1 stops the run with a clear message.
+    // A bar not yet measured (ibar above nbars), created with its defaults
+    // when new: "W." and "X" write to the bar being read, which lies ahead of
+    // the bars measured. An index below 1, or of a bar already measured (its
+    // record is final), stops the run with a clear message.
     BarLayout& bar_at(int ibar);
-    const BarLayout& bar(int ibar) const;   // a bar already created
+    // Bar ibar (1 and up): measured, or ahead with what was written to it.
+    BarLayout bar(int ibar) const;
+    // Pair i of the step lists of all bars, bar after bar.
+    StepPair step(std::int64_t i) const { return steps_[i]; }
+    std::vector<StepPair> steps_of(int ibar) const;
+
+    // Bar nbars + 1 is measured: its width, class mask and step pairs go with
+    // what was written to it ahead into its final record.
+    void add_measured(float width, int classmask, const std::vector<StepPair>& pairs);
+
+private:
+    // Measured bars (ibarcnt 1 at 0) and their steps live in scratch files.
+    SpilledList<BarLayout> measured_;
+    SpilledList<StepPair> steps_;
+    std::map<int, BarLayout> ahead_;   // bars not yet measured, by ibarcnt
 };
 
 }  // namespace kora

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "common/console.hpp"
 #include "first-pass/layout.hpp"
 
 namespace kora {
@@ -45,9 +46,10 @@ struct Cursor {
 // The notes of all voices as events in time order. Every note up to the first
 // one that lasts is heard at the start; then the voice whose next note comes
 // first goes next (on equal times the voice that comes first).
-std::vector<Event> bar_events(const std::vector<VoiceDurations>& voices, int barlen) {
-    std::vector<Event> events;
-    std::vector<Cursor> cursors(voices.size());
+void bar_events(const std::vector<VoiceDurations>& voices, int barlen, std::vector<Event>& events,
+                std::vector<Cursor>& cursors) {
+    events.clear();
+    cursors.assign(voices.size(), Cursor{});
     for (std::size_t v = 0; v < voices.size(); ++v) {
         const VoiceDurations& notes = voices[v];
         int n = static_cast<int>(notes.size());
@@ -73,21 +75,20 @@ std::vector<Event> bar_events(const std::vector<VoiceDurations>& voices, int bar
         else
             c.time += notes[c.next++];
     }
-    return events;
 }
 
 // Each event's step is the time to the next event; the last one's is its duration.
-std::vector<int> event_steps(const std::vector<Event>& events, const std::vector<VoiceDurations>& voices) {
-    std::vector<int> steps(events.size());
+void event_steps(const std::vector<Event>& events, const std::vector<VoiceDurations>& voices,
+                 std::vector<int>& steps) {
+    steps.resize(events.size());
     for (std::size_t i = 0; i < events.size(); ++i)
         steps[i] = i + 1 < events.size() ? events[i + 1].time - events[i].time
                                          : voices[events[i].voice][events[i].note];
-    return steps;
 }
 
-std::vector<Segment> bar_segments(const std::vector<Event>& events, const std::vector<int>& steps,
-                                  int barlen) {
-    std::vector<Segment> segments;
+void bar_segments(const std::vector<Event>& events, const std::vector<int>& steps, int barlen,
+                  std::vector<Segment>& segments) {
+    segments.clear();
     std::size_t i = 0;
     while (i < events.size()) {
         if (steps[i] <= 0) {
@@ -101,7 +102,6 @@ std::vector<Segment> bar_segments(const std::vector<Event>& events, const std::v
         segments.push_back(Segment{events[i].time, t1, d});
         i = j;
     }
-    return segments;
 }
 
 // An xtuplet: c notes (the zero-length members and the last) from time t0,
@@ -153,13 +153,19 @@ int class_bit(float d) {
 }  // namespace
 
 void measurebar(LayoutInput& lay, int ibar, const std::vector<VoiceDurations>& voices, int barlen) {
-    std::vector<Event> events = bar_events(voices, barlen);
-    std::vector<int> steps = event_steps(events, voices);
-    std::vector<Segment> segments = bar_segments(events, steps, barlen);
+    // Kept from bar to bar for their room: a long score has many bars.
+    static thread_local std::vector<Event> events;
+    static thread_local std::vector<Cursor> cursors;
+    static thread_local std::vector<int> steps;
+    static thread_local std::vector<Segment> segments;
+    static thread_local std::vector<StepPair> pairs;
+    bar_events(voices, barlen, events, cursors);
+    event_steps(events, voices, steps);
+    bar_segments(events, steps, barlen, segments);
 
     float width = 0.0f;
     int mask = 0;
-    std::vector<StepPair> pairs;
+    pairs.clear();
     for (const Segment& s : segments) {
         int n = (s.t1 - s.t0) / s.d;
         float d = static_cast<float>(s.d);
@@ -180,13 +186,8 @@ void measurebar(LayoutInput& lay, int ibar, const std::vector<VoiceDurations>& v
     }
     std::erase_if(pairs, [](const StepPair& p) { return p.count == 0; });
 
-    BarLayout& bar = lay.bar_at(ibar);
-    bar.width = width;
-    bar.classmask = mask;
-    bar.firststep = static_cast<int>(lay.steps.size());
-    bar.nsteps = static_cast<int>(pairs.size());
-    lay.steps.insert(lay.steps.end(), pairs.begin(), pairs.end());
-    if (ibar > lay.nbars) lay.nbars = ibar;
+    if (ibar != lay.nbars + 1) kor::plain_stop("Bars measured out of order in the layout tables");
+    lay.add_measured(width, mask, pairs);
 }
 
 }  // namespace kora

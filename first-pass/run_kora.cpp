@@ -144,8 +144,7 @@ int figure_flag(const KoraState& ks) { return ks.blk.figflag; }
 void end_of_run(KoraState& ks) {
     warn_open_slurs(ks.slurs);
     check_systems(ks);
-    const kor::LayoutFile file = layout(ks.lay, ks.hdr, ks.basename, figure_flag(ks));
-    write_layout_files(file, figure_flag(ks));
+    write_layout_files(ks.lay, ks.hdr, ks.basename, figure_flag(ks));
     kor::console().line("");
     kor::console().line("Done with first pass.  Now run korb.");
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "common/console.hpp"
 #include "common/fields.hpp"
@@ -36,12 +38,9 @@ struct SpacingLaw {
 class Cutter {
 public:
     Cutter(const LayoutInput& lay, const HeaderValues& hdr) : lay_(lay), hdr_(hdr) {
-        // Running sums of the natural widths in single precision, so that the
-        // cut falls where the widths say: cum_[b] = W(1) + ... + W(b).
-        cum_.assign(lay.nbars + 1, 0.0f);
-        for (int b = 1; b <= lay.nbars; ++b) cum_[b] = cum_[b - 1] + lay.bar(b).width;
         breaks_ = lay.linebreaks;
         breaks_.push_back(LineBreak{lay.nbars + 1, hdr.nsyst + 1});
+        sum_before_breaks();
         movement_.assign(hdr.nsyst + 2, -1.0f);
         for (const MovementBreak& m : lay.movements)
             if (m.system >= 1 && m.system <= hdr.nsyst) movement_[m.system] = std::max(m.indent, 0.0f);
@@ -51,10 +50,10 @@ public:
     kor::SystemRecord next_system(int k);
 
 private:
-    float cum(int b) const { return cum_[std::clamp(b, 0, lay_.nbars)]; }
+    void sum_before_breaks();
     bool starts_movement(int k) const { return k > 1 && movement_[k] >= 0.0f; }
-    float target_width(int k, int f, float r);
-    int last_bar(int k, int f, float target) const;
+    float target_width(int k, float r);
+    int last_bar(int k, int f, float target, float& cum_last) const;
     float fixed_space(int k, const SystemSpan& sys, float& bar_units);
     float min_space(const SystemSpan& sys);
     StepSummary steps_of(const SystemSpan& sys) const;
@@ -63,8 +62,12 @@ private:
 
     const LayoutInput& lay_;
     const HeaderValues& hdr_;
-    std::vector<float> cum_;
+    // Running sums of the natural widths in single precision, so that the
+    // cut falls where the widths say: cum(b) = W(1) + ... + W(b), summed in
+    // bar order.
     std::vector<LineBreak> breaks_;   // forced line breaks with the end entry
+    std::vector<float> cum_before_break_;   // per entry of breaks_: cum(bar - 1)
+    float cum_done_ = 0.0f;           // cum(lastbar_)
     std::size_t nextbreak_ = 1;
     std::vector<float> movement_;     // per system: indentation of a movement, -1 = none
     int key_ = 0;                     // key in force where the next system starts
@@ -73,29 +76,53 @@ private:
     int lastbar_ = 0;                 // last bar of the systems cut so far
 };
 
+// One pass over the widths for the sums the targets need: cum(bar - 1) of
+// each forced break (of the last bar, or 0, when it lies outside the bars).
+void Cutter::sum_before_breaks() {
+    std::vector<std::pair<int, std::size_t>> wanted;   // (bar, entry of breaks_), by bar
+    for (std::size_t i = 0; i < breaks_.size(); ++i)
+        wanted.emplace_back(std::clamp(breaks_[i].bar - 1, 0, lay_.nbars), i);
+    std::sort(wanted.begin(), wanted.end());
+    cum_before_break_.assign(breaks_.size(), 0.0f);
+    float cum = 0.0f;
+    auto next = wanted.begin();
+    for (int b = 0; b <= lay_.nbars; ++b) {
+        if (b > 0) cum += lay_.bar(b).width;
+        for (; next != wanted.end() && next->first == b; ++next) cum_before_break_[next->second] = cum;
+    }
+}
+
 // The share of the width to the next forced break that falls to system k.
-float Cutter::target_width(int k, int f, float r) {
+float Cutter::target_width(int k, float r) {
     while (breaks_[nextbreak_].system <= k && nextbreak_ + 1 < breaks_.size()) ++nextbreak_;
     const LineBreak& next = breaks_[nextbreak_];
-    float span = cum(next.bar - 1) - cum(f - 1);
-    if (k == 1) return cum(next.bar - 1) / (next.system - r - 1.0f) * (1.0f - r);
+    const float cum_next = cum_before_break_[nextbreak_];
+    float span = cum_next - cum_done_;
+    if (k == 1) return cum_next / (next.system - r - 1.0f) * (1.0f - r);
     if (starts_movement(k)) return span / (next.system - k - r) * (1.0f - r);
     return span / (next.system - k);
 }
 
 // Adds bars while the system comes closer to the target; on equal distance
 // the shorter system wins. Each later system keeps at least one bar, and the
-// last system takes all that are left.
-int Cutter::last_bar(int k, int f, float target) const {
+// last system takes all that are left. The cut comes after bar f - 1, whose
+// cum is cum_done_; cum_last becomes the cum of the last bar taken.
+int Cutter::last_bar(int k, int f, float target, float& cum_last) const {
+    cum_last = cum_before_break_.back();
     if (k == hdr_.nsyst) return lay_.nbars;
     int limit = lay_.nbars - (hdr_.nsyst - k);
     int last = f;
-    float best = std::fabs(target - lay_.bar(f).width);
+    const float first_width = lay_.bar(f).width;
+    float best = std::fabs(target - first_width);
+    cum_last = cum_done_ + first_width;
+    float cum_b = cum_last;
     for (int b = f + 1; b <= limit; ++b) {
-        float dist = std::fabs(target - (cum(b) - cum(f - 1)));
+        cum_b += lay_.bar(b).width;
+        float dist = std::fabs(target - (cum_b - cum_done_));
         if (dist >= best) break;
         best = dist;
         last = b;
+        cum_last = cum_b;
     }
     return last;
 }
@@ -133,9 +160,9 @@ float Cutter::min_space(const SystemSpan& sys) {
 StepSummary Cutter::steps_of(const SystemSpan& sys) const {
     StepSummary sum;
     for (int b = sys.first; b <= sys.last; ++b) {
-        const BarLayout& bar = lay_.bar(b);
-        for (int i = bar.firststep; i < bar.firststep + bar.nsteps; ++i) {
-            const StepPair& p = lay_.steps[i];
+        const BarLayout bar = lay_.bar(b);
+        for (std::int64_t i = bar.firststep; i < bar.firststep + bar.nsteps; ++i) {
+            const StepPair p = lay_.step(i);
             sum.dmin = sum.any ? std::min(sum.dmin, p.d) : p.d;
             sum.dmax = sum.any ? std::max(sum.dmax, p.d) : p.d;
             sum.any = true;
@@ -148,9 +175,9 @@ StepSummary Cutter::steps_of(const SystemSpan& sys) const {
 float Cutter::squeezed_width(const SystemSpan& sys, float alpha, float scale) const {
     float width = 0.0f;
     for (int b = sys.first; b <= sys.last; ++b) {
-        const BarLayout& bar = lay_.bar(b);
-        for (int i = bar.firststep; i < bar.firststep + bar.nsteps; ++i) {
-            const StepPair& p = lay_.steps[i];
+        const BarLayout bar = lay_.bar(b);
+        for (std::int64_t i = bar.firststep; i < bar.firststep + bar.nsteps; ++i) {
+            const StepPair p = lay_.step(i);
             width += p.count * std::pow(step_weight(p.d), 1 - alpha) * scale;
         }
     }
@@ -185,9 +212,11 @@ kor::SystemRecord Cutter::next_system(int k) {
     sys.first = lastbar_ + 1;
     bool movement = starts_movement(k);
     sys.indent = k == 1 ? hdr_.indentfrac : movement ? movement_[k] : 0.0f;
-    sys.last = last_bar(k, sys.first, target_width(k, sys.first, sys.indent));
+    float cum_last = 0.0f;
+    sys.last = last_bar(k, sys.first, target_width(k, sys.indent), cum_last);
     lastbar_ = sys.last;
-    sys.natural = cum(sys.last) - cum(sys.first - 1);
+    sys.natural = cum_last - cum_done_;
+    cum_done_ = cum_last;
     int nb = sys.last - sys.first + 1;
 
     float keyunits = 0.0f;
@@ -213,12 +242,16 @@ kor::SystemRecord Cutter::next_system(int k) {
 
 }  // namespace
 
-std::vector<kor::SystemRecord> cut_systems(const LayoutInput& lay, const HeaderValues& hdr) {
+void cut_systems(const LayoutInput& lay, const HeaderValues& hdr,
+                 const std::function<void(const kor::SystemRecord&)>& take) {
     if (hdr.nsyst < 1 || lay.nbars < hdr.nsyst) kor::error_stop("There are more systems than bars.");
     Cutter cutter(lay, hdr);
+    for (int k = 1; k <= hdr.nsyst; ++k) take(cutter.next_system(k));
+}
+
+std::vector<kor::SystemRecord> cut_systems(const LayoutInput& lay, const HeaderValues& hdr) {
     std::vector<kor::SystemRecord> systems;
-    systems.reserve(hdr.nsyst);
-    for (int k = 1; k <= hdr.nsyst; ++k) systems.push_back(cutter.next_system(k));
+    cut_systems(lay, hdr, [&systems](const kor::SystemRecord& rec) { systems.push_back(rec); });
     return systems;
 }
 

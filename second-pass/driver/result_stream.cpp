@@ -134,6 +134,7 @@ void ResultStream::resolve(std::string& l, std::size_t index) {
         drop_used(w.hardvals, next_hard_);
         return;
     }
+    if (l.find("\\as") == std::string::npos) return;   // most lines hold no skip placeholder
     // A placeholder that the 129-column cut drops is read ahead too; it stays for the next line.
     top_up(asks_, w.askvals, next_ask_, count_of(l, "\\ask"));
     top_up(asxs_, w.asxvals, next_asx_, count_of(l, "\\asx"));

@@ -252,16 +252,16 @@ int record_level(const KorbState& st, int level, kor::OffsetField field, const c
 }
 
 void reset_voice(NoteRecords& nr, int ivx) {
+    // The words are written for notes 1 .. nn and for the note that follows
+    // the last: only those need clearing.
+    const auto used = static_cast<std::size_t>(std::clamp(nr.nn[ivx] + 2, 2, maxnotes + 2));
+    for (auto* words : {&nr.nflag1, &nr.nflag2, &nr.nflag3, &nr.accword, &nr.ornword})
+        std::fill_n((*words)[ivx].begin(), used, 0);
     nr.nn[ivx] = 0;
     nr.voicetime[ivx] = 0;
     nr.nfbeam[ivx] = 0;
     nr.ndotshift[ivx] = 0;
     nr.nushift[ivx] = 0;
-    nr.nflag1[ivx].fill(0);
-    nr.nflag2[ivx].fill(0);
-    nr.nflag3[ivx].fill(0);
-    nr.accword[ivx].fill(0);
-    nr.ornword[ivx].fill(0);
 }
 
 void begin_block(KorbState& st) {

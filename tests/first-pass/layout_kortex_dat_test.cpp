@@ -74,7 +74,7 @@ TEST(LayoutKortexDat, SmallScoreLineByLine) {
     std::ostringstream shown;
     {
         kor::ConsoleRedirect redirect(typed, shown);
-        write_layout_files(layout(score.lay, score.hdr, "song", 0), 0);
+        write_layout_files(score.lay, score.hdr, "song", 0);
     }
     EXPECT_EQ(shown.str(), "");   // every system meets the minimum space
 
@@ -116,7 +116,7 @@ TEST(LayoutKortexDat, ReplacesAnOlderFileAndWritesTheFigureFlag) {
     std::istringstream typed;
     std::ostringstream shown;
     kor::ConsoleRedirect redirect(typed, shown);
-    write_layout_files(layout(score.lay, score.hdr, "song", 1), 1);
+    write_layout_files(score.lay, score.hdr, "song", 1);
     auto text = kortest::read_file("kortex.dat");
     EXPECT_EQ(text.find('x'), std::string::npos);
     EXPECT_EQ(lines_of(text).size(), 15u);

@@ -13,16 +13,13 @@ namespace {
 using Voices = std::vector<std::vector<int>>;
 
 // Measures one bar as bar `ibar` of `lay`.
-const BarLayout& measure(LayoutInput& lay, int ibar, const Voices& notes, int barlen) {
+BarLayout measure(LayoutInput& lay, int ibar, const Voices& notes, int barlen) {
     std::vector<VoiceDurations> voices(notes.begin(), notes.end());
     measurebar(lay, ibar, voices, barlen);
     return lay.bar(ibar);
 }
 
-std::vector<StepPair> pairs_of(const LayoutInput& lay, int ibar) {
-    const BarLayout& b = lay.bar(ibar);
-    return {lay.steps.begin() + b.firststep, lay.steps.begin() + b.firststep + b.nsteps};
-}
+std::vector<StepPair> pairs_of(const LayoutInput& lay, int ibar) { return lay.steps_of(ibar); }
 
 void expect_pairs(const std::vector<StepPair>& got, const std::vector<StepPair>& want) {
     ASSERT_EQ(got.size(), want.size());
@@ -42,7 +39,7 @@ TEST(LayoutMeasure, DurationClasses) {
 
 TEST(LayoutMeasure, FourQuartersMakeOneSegment) {
     LayoutInput lay;
-    const BarLayout& b = measure(lay, 1, {{16, 16, 16, 16}}, 64);
+    const BarLayout b = measure(lay, 1, {{16, 16, 16, 16}}, 64);
     EXPECT_NEAR(b.width, 4 * std::sqrt(8.0), 1e-5);
     EXPECT_EQ(b.classmask, 1 << 9);
     expect_pairs(pairs_of(lay, 1), {{16, 4}});
@@ -52,7 +49,7 @@ TEST(LayoutMeasure, FourQuartersMakeOneSegment) {
 TEST(LayoutMeasure, EighthsAgainstAHalfNote) {
     // The half note sounds with the first eighth; it adds no step of its own.
     LayoutInput lay;
-    const BarLayout& b = measure(lay, 1, {{32}, {8, 8, 8, 8}}, 32);
+    const BarLayout b = measure(lay, 1, {{32}, {8, 8, 8, 8}}, 32);
     EXPECT_NEAR(b.width, 4 * std::sqrt(4.0), 1e-5);
     EXPECT_EQ(b.classmask, 1 << 7);
     expect_pairs(pairs_of(lay, 1), {{8, 4}});
@@ -61,7 +58,7 @@ TEST(LayoutMeasure, EighthsAgainstAHalfNote) {
 TEST(LayoutMeasure, MixedValuesGiveOneSegmentEach) {
     // Dotted quarter, eighth, half: three segments, pairs sorted by length.
     LayoutInput lay;
-    const BarLayout& b = measure(lay, 1, {{24, 8, 32}}, 64);
+    const BarLayout b = measure(lay, 1, {{24, 8, 32}}, 64);
     EXPECT_NEAR(b.width, std::sqrt(12.0) + 2.0 + 4.0, 1e-5);
     EXPECT_EQ(b.classmask, (1 << 10) | (1 << 7) | (1 << 11));
     expect_pairs(pairs_of(lay, 1), {{8, 1}, {24, 1}, {32, 1}});
@@ -71,7 +68,7 @@ TEST(LayoutMeasure, VoicesInterleave) {
     // A quarter and two eighths against two quarters: steps 16, 8, 8, 16 in
     // time order make segments of 16 (one step), 8 (two) and 16 (one).
     LayoutInput lay;
-    const BarLayout& b = measure(lay, 1, {{16, 8, 8, 32}, {32, 32}}, 64);
+    const BarLayout b = measure(lay, 1, {{16, 8, 8, 32}, {32, 32}}, 64);
     EXPECT_NEAR(b.width, std::sqrt(8.0) + 2 * 2.0 + 4.0, 1e-5);
     expect_pairs(pairs_of(lay, 1), {{8, 2}, {16, 1}, {32, 1}});
 }
@@ -79,7 +76,7 @@ TEST(LayoutMeasure, VoicesInterleave) {
 TEST(LayoutMeasure, QuarterTripletNeedsItsOwnSteps) {
     // Three notes in the time of a quarter, then three quarters.
     LayoutInput lay;
-    const BarLayout& b = measure(lay, 1, {{0, 0, 16, 16, 16, 16}}, 64);
+    const BarLayout b = measure(lay, 1, {{0, 0, 16, 16, 16, 16}}, 64);
     double need = 3 * std::sqrt(16.0 / 3 / 2), have = std::sqrt(8.0);
     EXPECT_NEAR(b.width, 4 * std::sqrt(8.0) + need - have, 1e-4);
     EXPECT_EQ(b.classmask, 1 << 9);
@@ -88,7 +85,7 @@ TEST(LayoutMeasure, QuarterTripletNeedsItsOwnSteps) {
 
 TEST(LayoutMeasure, TripletsThatReplaceEveryStepLeaveNoPairOfTheirLength) {
     LayoutInput lay;
-    const BarLayout& b = measure(lay, 1, {{0, 0, 16, 0, 0, 16}}, 32);
+    const BarLayout b = measure(lay, 1, {{0, 0, 16, 0, 0, 16}}, 32);
     EXPECT_NEAR(b.width, 6 * std::sqrt(16.0 / 3 / 2), 1e-4);
     expect_pairs(pairs_of(lay, 1), {{16.0f / 3, 6}});
 }
@@ -97,7 +94,7 @@ TEST(LayoutMeasure, XtupletCoveredByShorterNotesAddsNothing) {
     // An eighth triplet against 32nds: the 32nds already give its time
     // 4 x sqrt(1), more than the triplet's 3 x sqrt(4/3).
     LayoutInput lay;
-    const BarLayout& b = measure(lay, 1, {{0, 0, 8, 8}, {2, 2, 2, 2, 2, 2, 2, 2}}, 16);
+    const BarLayout b = measure(lay, 1, {{0, 0, 8, 8}, {2, 2, 2, 2, 2, 2, 2, 2}}, 16);
     EXPECT_NEAR(b.width, 8.0, 1e-5);
     expect_pairs(pairs_of(lay, 1), {{2, 8}});
 }
@@ -105,7 +102,7 @@ TEST(LayoutMeasure, XtupletCoveredByShorterNotesAddsNothing) {
 TEST(LayoutMeasure, LargestXtupletStartingTogetherCounts) {
     // A duplet and a triplet in the same quarter: the triplet sets the need.
     LayoutInput lay;
-    const BarLayout& b = measure(lay, 1, {{0, 16}, {0, 0, 16}}, 16);
+    const BarLayout b = measure(lay, 1, {{0, 16}, {0, 0, 16}}, 16);
     EXPECT_NEAR(b.width, 3 * std::sqrt(16.0 / 3 / 2), 1e-4);
     expect_pairs(pairs_of(lay, 1), {{16.0f / 3, 3}});
 }

@@ -112,15 +112,16 @@ TEST(LayoutSystems, EverySystemKeepsABarWhenABreakComesTooLate) {
 
 TEST(LayoutSystems, FixedSpaceCountsKeysMetersAndExtraSpace) {
     // Three systems of two quarter bars; key 2 sharps at the start.
-    Score s(6, 3);
+    Score s(0, 3);
+    s.lay.bar_at(3).meterchange = true;   // marked while read, before measured
+    s.lay.bar_at(4).extrapts = 4.0f;
+    for (int b = 1; b <= 6; ++b) s.add_bar({16, 16, 16, 16}, 64);
     s.hdr.key_at_start = 2;
     s.lay.keychanges = {
         KeyChange{2, -1, false},   // at the end of system 1
         KeyChange{3, 1, false},    // at the bar line inside system 2
         KeyChange{5, 0, true},     // in mid-bar in system 3
     };
-    s.lay.bar_at(3).meterchange = true;
-    s.lay.bar_at(4).extrapts = 4.0f;
     auto systems = s.cut();
     // 2 x 0.28 + 0.1 + 0.8, the change 0.28 x 3, the first system 0.72.
     EXPECT_NEAR(systems[0].fixed, 3.02f, 1e-5);
