@@ -23,6 +23,7 @@ const kor::ProgramInfo about{
     },
     "[BASENAME]",
     1,
+    {},
 };
 
 }  // namespace

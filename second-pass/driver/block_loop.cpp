@@ -8,6 +8,7 @@
 #include "second-pass/beams/beam_grouping.hpp"
 #include "second-pass/driver/bar_start.hpp"
 #include "second-pass/driver/korb_state.hpp"
+#include "second-pass/driver/midi_feed.hpp"
 #include "second-pass/driver/preamble.hpp"
 #include "second-pass/driver/progress.hpp"
 #include "second-pass/engrave/bar_grid.hpp"
@@ -155,6 +156,7 @@ void run_blocks(KorbState& st) {
         start_block(st);
         read_block(st);
         if (sc.eoi) return;
+        hear_block_for_midi(st);
         // From here on the user shifts and shifted dots of each voice are taken in order.
         st.notes.nushift.fill(0);
         st.bar.dotptr.fill(0);

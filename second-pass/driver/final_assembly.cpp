@@ -63,11 +63,17 @@ std::string result_name(const ScoreState& st) {
 }
 
 void write_result(const std::string& name, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + '\n';
+    write_result_bytes(name, text);
+}
+
+void write_result_bytes(const std::string& name, const std::string& bytes) {
     const std::string temp = name + ".part";
     {
         std::ofstream f(temp, std::ios::binary | std::ios::trunc);
         if (!f) kor::error_stop("Cannot create the result file " + name);
-        for (const std::string& l : lines) f << l << '\n';
+        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         f.flush();
         if (!f) {
             f.close();

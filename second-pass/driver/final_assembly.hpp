@@ -23,4 +23,7 @@ std::string result_name(const ScoreState& st);
 // Writes the lines to a temporary file beside name and renames it into place.
 void write_result(const std::string& name, const std::vector<std::string>& lines);
 
+// The same for a file of bytes (the MIDI result).
+void write_result_bytes(const std::string& name, const std::string& bytes);
+
 }  // namespace korb

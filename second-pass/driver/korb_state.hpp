@@ -1,6 +1,8 @@
 // All the state of one second-pass run, gathered in named parts.
 #pragma once
 
+#include <memory>
+
 #include "second-pass/beams/beam_tables.hpp"
 #include "second-pass/driver/score_state.hpp"
 #include "second-pass/engrave/bar_grid.hpp"
@@ -8,6 +10,7 @@
 #include "second-pass/engrave/marks_state.hpp"
 #include "second-pass/engrave/output_text.hpp"
 #include "second-pass/engrave/spacing_state.hpp"
+#include "second-pass/midi/midi_score.hpp"
 #include "second-pass/reader/note_records.hpp"
 #include "second-pass/slurs/slur_state.hpp"
 
@@ -24,6 +27,7 @@ struct KorbState {
     BeamTables beams;     // the beams of the bar being engraved
     SlurState slurs;      // open slurs and ties, and the slur number pool
     MarksState marks;     // pending arpeggios and the figure pointer
+    std::unique_ptr<midi::MidiScore> midi;   // the music as it sounds, with --midi only
 };
 
 }  // namespace korb

@@ -1,5 +1,8 @@
 // korb: the second pass. Follows kora's layout and writes the TeX score.
+#include <string>
+
 #include "common/command_line.hpp"
+#include "common/console.hpp"
 #include "second-pass/driver/run_korb.hpp"
 
 namespace {
@@ -12,20 +15,37 @@ const kor::ProgramInfo about{
         "\"kortex.fig\" and the input file they name, and writes the TeX score",
         "<path><basename>.tex, the path being the one in the score's header.",
         "",
+        "  --midi     write <path><basename>.mid as well, to hear the score",
+        "  --tempo N  the MIDI file's tempo: N quarter notes a minute (default 100)",
         "  --help     show this text",
         "  --version  show the version",
         "",
-        "Exit status: 0 done, 1 an error (\"Return code 1\"),",
+        "Exit status: 0 done, 1 an error (\"Return code 1\") or a bad command line,",
         "2 an internal stop (\"Stop - Program terminated.\").",
     },
     "",
     0,
+    {{"--midi", ""}, {"--tempo", "N"}},
 };
+
+// N of "--tempo N": a whole number of quarter notes a minute, 1 to 1000.
+bool read_tempo(const std::string& text, int& tempo) {
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    tempo = std::stoi(text);
+    return tempo >= 1 && tempo <= 1000;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const kor::CommandLine cl = kor::read_command_line(argc, argv, about);
     if (cl.finished) return cl.status;
-    return korb::run_korb();
+    korb::KorbOptions options;
+    options.midi = cl.has("--midi");
+    if (cl.has("--tempo") && !read_tempo(cl.value("--tempo"), options.tempo)) {
+        kor::console().line("korb: the tempo must be a whole number from 1 to 1000, not \"" +
+                            cl.value("--tempo") + "\"");
+        return kor::exit_error;
+    }
+    return korb::run_korb(options);
 }

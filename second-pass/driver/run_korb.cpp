@@ -11,6 +11,7 @@
 #include "second-pass/driver/deferred_widths.hpp"
 #include "second-pass/driver/final_assembly.hpp"
 #include "second-pass/driver/korb_state.hpp"
+#include "second-pass/driver/midi_feed.hpp"
 #include "second-pass/driver/progress.hpp"
 #include "second-pass/driver/startup.hpp"
 #include "second-pass/driver/systems.hpp"
@@ -33,6 +34,7 @@ void finish_piece(KorbState& st) {
     const auto lines = assemble_tex(sc, st.space, st.out.mainlines, st.notes.rd.literal_preamble,
                                     st.bar.dottedshort);
     write_result(result_name(sc), lines);
+    write_midi_result(st, result_name(sc));
     kor::console().line("");
     kor::console().line("Done with second pass.  Now run TeX");
 }
@@ -49,10 +51,14 @@ void run_korb_in(KorbState& st) {
     finish_piece(st);
 }
 
-int run_korb() {
+int run_korb(const KorbOptions& options) {
     try {
         // The tables are large: keep them off the stack.
         auto st = std::make_unique<KorbState>();
+        if (options.midi) {
+            st->midi = std::make_unique<midi::MidiScore>();
+            st->midi->tempo = options.tempo;
+        }
         kor::ProgressConsole progress;
         st->score.progress = &progress;
         run_korb_in(*st);

@@ -5,10 +5,16 @@ namespace korb {
 
 struct KorbState;
 
+// What the command line asks of the run.
+struct KorbOptions {
+    bool midi = false;   // --midi: write <path><basename>.mid as well
+    int tempo = 100;     // --tempo N: quarter notes a minute in the MIDI file
+};
+
 // Returns the exit status: 0 after "Done with second pass.  Now run TeX",
 // 1 after an error stop, 2 after a plain stop. No result file is written
 // unless the whole run succeeded.
-int run_korb();
+int run_korb(const KorbOptions& options = {});
 
 // The run on a given state; a stop leaves it by kor::RunStop.
 void run_korb_in(KorbState& st);

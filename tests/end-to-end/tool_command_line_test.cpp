@@ -37,7 +37,7 @@ TEST(ToolCommandLine, HelpShowsUsageAndRunsNothing) {
     EXPECT_EQ(a.output.find("Please type a basename"), std::string::npos);
     const auto b = run_program(KORB_EXE, "--help", "");
     EXPECT_EQ(b.status, 0);
-    EXPECT_EQ(b.output.rfind("Usage: korb [--help] [--version]\n", 0), 0u) << b.output;
+    EXPECT_EQ(b.output.rfind("Usage: korb [--help] [--version] [--midi] [--tempo N]\n", 0), 0u) << b.output;
     EXPECT_FALSE(file_exists("koraerr.dat"));
 }
 

@@ -1,0 +1,99 @@
+#include "second-pass/midi/smf_file.hpp"
+
+#include <algorithm>
+
+namespace korb::midi {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::uint8_t byte(int v) { return static_cast<std::uint8_t>(v & 0xff); }
+
+void put_variable(std::string& out, unsigned value) {
+    char stack[5];
+    int n = 0;
+    stack[n++] = static_cast<char>(value & 0x7f);
+    while ((value >>= 7) != 0 && n < 5) stack[n++] = static_cast<char>((value & 0x7f) | 0x80);
+    while (n > 0) out += stack[--n];
+}
+
+void put_number(std::string& out, unsigned value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+TimedEvent meta(int tick, int type, const Bytes& data) {
+    TimedEvent e{tick, 0, {0xff, byte(type)}};
+    std::string length;
+    put_variable(length, static_cast<unsigned>(data.size()));
+    e.bytes.insert(e.bytes.end(), length.begin(), length.end());
+    e.bytes.insert(e.bytes.end(), data.begin(), data.end());
+    return e;
+}
+
+int clamp7(int v) { return std::clamp(v, 0, 127); }
+
+std::string track_bytes(Track& track) {
+    std::stable_sort(track.events.begin(), track.events.end(), [](const TimedEvent& a, const TimedEvent& b) {
+        return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+    });
+    std::string body;
+    int now = 0;
+    for (const TimedEvent& e : track.events) {
+        put_variable(body, static_cast<unsigned>(std::max(0, e.tick - now)));
+        now = std::max(now, e.tick);
+        body.append(e.bytes.begin(), e.bytes.end());
+    }
+    put_variable(body, static_cast<unsigned>(std::max(0, track.end - now)));
+    body += "\xff\x2f";
+    body += '\0';
+    std::string chunk = "MTrk";
+    put_number(chunk, static_cast<unsigned>(body.size()), 4);
+    return chunk + body;
+}
+
+}  // namespace
+
+TimedEvent track_name(const std::string& name) { return meta(0, 0x03, Bytes(name.begin(), name.end())); }
+
+TimedEvent tempo_event(int tick, int quarters_per_minute) {
+    const int micros = 60000000 / std::max(1, quarters_per_minute);
+    return meta(tick, 0x51, {byte(micros >> 16), byte(micros >> 8), byte(micros)});
+}
+
+// The denominator is a power of two: a beat of a dotted value is written in its
+// smallest plain note (6/8 stays 6/8; a beat of 3 sixteenths gives sixteenths).
+TimedEvent time_signature(int tick, int count, int beat_units) {
+    int unit = 64, power = 0;
+    while (unit > 1 && beat_units % unit != 0) { unit /= 2; ++power; }
+    const long long beats = static_cast<long long>(std::max(1, count)) * std::max(1, beat_units) / unit;
+    return meta(tick, 0x58, {byte(static_cast<int>(std::min(beats, 255LL))), byte(power), 24, 8});
+}
+
+TimedEvent key_signature(int tick, int key) {
+    return meta(tick, 0x59, {byte(std::clamp(key, -7, 7)), 0});
+}
+
+TimedEvent program_change(int channel, int program) {
+    return {0, 1, {byte(0xc0 | channel), byte(clamp7(program))}};
+}
+
+TimedEvent note_on(int tick, int channel, int key, int velocity) {
+    return {tick, 3, {byte(0x90 | channel), byte(clamp7(key)), byte(std::clamp(velocity, 1, 127))}};
+}
+
+TimedEvent note_off(int tick, int channel, int key) {
+    return {tick, 2, {byte(0x80 | channel), byte(clamp7(key)), 64}};
+}
+
+std::string smf_bytes(std::vector<Track> tracks, int division) {
+    std::string out = "MThd";
+    put_number(out, 6, 4);
+    put_number(out, 1, 2);
+    put_number(out, static_cast<unsigned>(tracks.size()), 2);
+    put_number(out, static_cast<unsigned>(division), 2);
+    for (Track& t : tracks) out += track_bytes(t);
+    return out;
+}
+
+}  // namespace korb::midi
