@@ -2,6 +2,7 @@
 // elsewhere, and checked note by note against the music of small scores.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -268,6 +269,25 @@ TEST(MidiOutput, BadTempoIsRefused) {
         EXPECT_EQ(run.status, 1) << args;
         EXPECT_NE(run.output.find("korb: "), std::string::npos) << run.output;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// kor passes --midi and --tempo N on to korb.
+TEST(MidiOutput, KorDriverAsksKorbForTheMidiFile) {
+    ASSERT_TRUE(have_midicsv()) << no_midicsv;
+    const std::string kor = (std::filesystem::path(KORA_EXE).parent_path() / "kor").string();
+    kortest::ScratchDir dir;
+    std::filesystem::create_directory("music");
+    write_file("music/song.kor", one_staff(four_four, "c44 d e f /\n"));
+    const auto run = run_program(kor, "--midi --tempo 90 music/song", "");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const MidiFile m = parse_csv(run_program("midicsv", "music/song.mid", "").output);
+    EXPECT_EQ(m.tempo, 666666);
+    EXPECT_EQ(m.track.at(1).notes.size(), 4u);
+    EXPECT_EQ(run_program(kor, "--tempo", "").status, 1);
 }
 
 }  // namespace
