@@ -1,7 +1,8 @@
 """Times both passes on generated scores and prints the figures.
 
 measure.py BUILD_DIR WORK_DIR BARS: scores of BARS and 10 x BARS bars on 1, 4
-and 7 staves, each pass timed as the best of a few runs.
+and 7 staves, each pass timed as the best of a few runs; korb also with --midi,
+side by side.
 """
 import os
 import subprocess
@@ -34,7 +35,8 @@ def measure(build, work, staves, bars):
     megabytes = os.path.getsize(score) / 1e6
     kora = best_time([os.path.join(build, "kora"), "song"], folder)
     korb = best_time([os.path.join(build, "korb")], folder)
-    return megabytes, kora, korb
+    midi = best_time([os.path.join(build, "korb"), "--midi"], folder)
+    return megabytes, kora, korb, midi
 
 
 def main():
@@ -43,13 +45,15 @@ def main():
     small = int(sys.argv[3])
     print(f"{'staves':>6} {'bars':>7} {'MB':>6} | {'pass':4} {'seconds':>8} {'bars/s':>10} {'MB/s':>7}")
     ratios = []
+    midi_ratios = []
     combined = None
     for staves in (1, 4, 7):
         times = {}
         for bars in (small, 10 * small):
-            mb, kora, korb = measure(build, work, staves, bars)
+            mb, kora, korb, midi = measure(build, work, staves, bars)
             times[bars] = (kora, korb)
-            for name, t in (("kora", kora), ("korb", korb)):
+            midi_ratios.append((staves, bars, midi / korb))
+            for name, t in (("kora", kora), ("korb", korb), ("korb --midi", midi)):
                 print(f"{staves:>6} {bars:>7} {mb:>6.2f} | {name:4} {t:>8.3f} {bars / t:>10.0f} {mb / t:>7.2f}")
             if staves == 4 and bars == 10 * small:
                 combined = kora + korb
@@ -59,6 +63,9 @@ def main():
     print(f"Time for {10 * small} bars over time for {small} bars (10 is linear):")
     for staves, ra, rb in ratios:
         print(f"  {staves} staves: kora {ra:5.1f}, korb {rb:5.1f}")
+    print("korb --midi over korb:")
+    for staves, bars, r in midi_ratios:
+        print(f"  {staves} staves, {bars} bars: {r:5.2f}")
     if combined is not None:
         print(f"Both passes on {10 * small} bars, 4 staves: {combined:.3f} s")
 

@@ -1,5 +1,6 @@
 // The second pass on what the first pass accepts, with the layout file the
-// first pass wrote for it. Inputs the first pass refuses are not passed on.
+// first pass wrote for it, writing the MIDI file too. Inputs the first pass
+// refuses are not passed on.
 #include "common/console.hpp"
 #include "first-pass/run_kora.hpp"
 #include "fuzz/fuzz_dir.hpp"
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream shown;
     kor::ConsoleRedirect console(answers, shown);
     if (kora::run_kora(std::string("f")) != 0) return 0;
-    korb::run_korb();
+    korb::KorbOptions options;
+    options.midi = true;   // the MIDI writer hears every score the TeX writer engraves
+    korb::run_korb(options);
     return 0;
 }

@@ -27,8 +27,19 @@ struct HeardNote {
     bool rest = false;
     bool grace = false;
     bool fermata = false;
-    std::vector<Tone> tones;
+    Tone main;             // the note itself (a rest has none)
+    int chord_first = 0;   // its chord notes: records chord_first .. chord_first + chord_count - 1
+    int chord_count = 0;   // (the "z" symbols of a note follow it, so their records are together)
+
+    int tones() const { return rest ? 0 : 1 + chord_count; }
 };
+
+// Tone i of a note: 0 the note itself, then its chord notes.
+Tone tone_of(const NoteRecords& nr, const HeardNote& h, int i) {
+    if (i == 0) return h.main;
+    const ChordTone c = chord_tone(nr, h.chord_first + i - 1);
+    return {c.level, c.accidental};
+}
 
 // Start and length in ticks of the notes 1..nn of a voice; the notes of an xtuplet
 // share its written value, so the group lasts exactly that long.
@@ -147,8 +158,8 @@ void change_key(MidiScore& score, const NoteRecords& nr, const BlockContext& ctx
 
 // ---- The notes of a staff ------------------------------------------------------------
 
-std::vector<HeardNote> notes_of_voice(const NoteRecords& nr, int voice, int staffvoice, const VoiceTiming& t) {
-    std::vector<HeardNote> notes;
+void add_notes_of_voice(const NoteRecords& nr, int voice, int staffvoice, const VoiceTiming& t,
+                        std::vector<HeardNote>& notes) {
     for (int n = 1; n < static_cast<int>(t.start.size()); ++n) {
         HeardNote h;
         h.voice = voice;
@@ -158,24 +169,30 @@ std::vector<HeardNote> notes_of_voice(const NoteRecords& nr, int voice, int staf
         h.length = t.length[n];
         h.rest = is_rest(nr, voice, n);
         h.fermata = has_fermata(nr, voice, n);
-        if (!h.rest) h.tones.push_back({nr.pitchlev[voice][n], accidental_of(nr, voice, n)});
+        if (!h.rest) h.main = {nr.pitchlev[voice][n], accidental_of(nr, voice, n)};
         notes.push_back(h);
     }
-    return notes;
 }
 
-HeardNote* find_note(std::vector<HeardNote>& notes, int voice, int note) {
-    for (HeardNote& h : notes)
-        if (h.voice == voice && h.note == note) return &h;
-    return nullptr;
-}
+// The notes of a staff's voices, found by voice and note index.
+struct NoteIndex {
+    std::array<int, maxvoices + 1> first{};   // position of note 1 of each voice, -1 none
+    std::array<int, maxvoices + 1> count{};
 
-void add_chord_notes(const NoteRecords& nr, std::vector<HeardNote>& notes) {
+    HeardNote* find(std::vector<HeardNote>& notes, int voice, int note) const {
+        if (voice < 1 || voice > maxvoices || first[voice] < 0 || note < 1 || note > count[voice]) return nullptr;
+        return &notes[static_cast<std::size_t>(first[voice] + note - 1)];
+    }
+};
+
+void add_chord_notes(const NoteRecords& nr, std::vector<HeardNote>& notes, const NoteIndex& index) {
     for (int k = 1; k <= std::min(nr.nchord, maxchords); ++k) {
         const ChordTone c = chord_tone(nr, k);
-        HeardNote* main = find_note(notes, c.voice, c.note);
+        HeardNote* main = index.find(notes, c.voice, c.note);
         if (main == nullptr || main->rest) continue;
-        main->tones.push_back({c.level, c.accidental});
+        if (main->chord_count == 0) main->chord_first = k;
+        if (main->chord_first + main->chord_count != k) continue;   // not beside the others
+        main->chord_count += 1;
         main->fermata = main->fermata || c.fermata;
     }
 }
@@ -192,12 +209,12 @@ bool group_after(const NoteRecords& nr, int g) {
 
 // Grace notes take the smaller of a 32nd and an eighth of their note, from its start
 // (a group before it) or from its end (a group after it); together at most half the note.
-void add_grace_notes(const NoteRecords& nr, std::vector<HeardNote>& notes) {
+void add_grace_notes(const NoteRecords& nr, std::vector<HeardNote>& notes, const NoteIndex& index) {
     std::vector<HeardNote> graces;
     for (int g = 1; g <= std::min(nr.ngrace, maxgraces); ++g) {
         const int voice = nr.gracevoice[g], count = nr.ngracenotes[g], first = nr.gracefirst[g];
         if (voice < 1 || voice > maxvoices || nr.gracenote[g] < 1 || nr.gracenote[g] > maxnotes) continue;
-        HeardNote* main = find_note(notes, voice, nr.gracenote[g]);
+        HeardNote* main = index.find(notes, voice, nr.gracenote[g]);
         if (main == nullptr || count < 1 || first < 1 || first + count - 1 > maxgracenotes) continue;
         int value = std::min(2 * ticks_per_unit, main->length / 8);
         if (value * count > main->length / 2) value = main->length / (2 * count);
@@ -213,7 +230,7 @@ void add_grace_notes(const NoteRecords& nr, std::vector<HeardNote>& notes) {
             h.start = at + i * value;
             h.length = value;
             h.grace = true;
-            h.tones.push_back({nr.gracelev[first + i], grace_accidental(nr, first + i)});
+            h.main = {nr.gracelev[first + i], grace_accidental(nr, first + i)};
             graces.push_back(h);
         }
     }
@@ -274,9 +291,9 @@ TieMap ties_of_block(const NoteRecords& nr, const SlurState& slurs, int staves) 
     return ties;
 }
 
-std::size_t tone_at_level(const HeardNote& h, int level) {
-    for (std::size_t i = 0; i < h.tones.size(); ++i)
-        if (h.tones[i].level == level) return i;
+std::size_t tone_at_level(const NoteRecords& nr, const HeardNote& h, int level) {
+    for (int i = 0; i < h.tones(); ++i)
+        if (tone_of(nr, h, i).level == level) return static_cast<std::size_t>(i);
     return 0;
 }
 
@@ -295,6 +312,7 @@ int key_at(const SoundingBar& bar, int at) {
 
 struct StaffSound {
     MidiScore& score;
+    const NoteRecords& nr;
     std::size_t first_bar;
     const std::vector<int>& bar_starts;
     int staff;
@@ -302,6 +320,7 @@ struct StaffSound {
     std::vector<Dynamic> dynamics;
     std::map<int, int> accidentals;   // pitch level -> semitones, for the bar being heard
     int bar = -1;
+    std::vector<OpenTie> placed;      // where each tone of the note being heard sounds
 };
 
 // Sounds one note: its tones start, or carry on a tie, and its ties open.
@@ -312,9 +331,10 @@ void sound_note(StaffSound& s, const HeardNote& h, const TieMap& ties) {
     SoundingBar& bar = s.score.bars[bar_index];
     const int at = h.start - s.bar_starts[b];
     if (h.fermata) add_pause(bar, at + h.length, h.length / 2);
-    if (h.rest || h.length <= 0 || h.tones.empty()) return;
+    if (h.rest || h.length <= 0) return;
     const auto found = h.grace ? ties.end() : ties.find({h.voice, h.note});
-    std::vector<OpenTie> placed(h.tones.size());
+    std::vector<OpenTie>& placed = s.placed;
+    placed.assign(static_cast<std::size_t>(h.tones()), OpenTie{});
     OpenTie& open = s.score.ties[s.staff][h.staffvoice];
     if (found != ties.end()) {
         for (const TieRecord& tie : found->second) {
@@ -323,14 +343,14 @@ void sound_note(StaffSound& s, const HeardNote& h, const TieMap& ties) {
             SoundingNote& held = from.notes[open.note];
             held.length = bar.written_start + at + h.length - (from.written_start + held.start);
             held.held = held.held || h.fermata;
-            placed[tone_at_level(h, tie.level)] = open;
+            placed[tone_at_level(s.nr, h, tie.level)] = open;
             open.open = false;
         }
     }
     const int velocity = velocity_at(s.dynamics, s.score.velocity[s.staff], h.start);
     const int key = key_at(bar, at);
-    for (std::size_t i = 0; i < h.tones.size(); ++i) {
-        const Tone& tone = h.tones[i];
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const Tone tone = tone_of(s.nr, h, static_cast<int>(i));
         int alter = s.accidentals.count(tone.level) ? s.accidentals[tone.level] : key_alteration(key, tone.level);
         if (tone.accidental.given) {
             alter = tone.accidental.alter;
@@ -342,7 +362,7 @@ void sound_note(StaffSound& s, const HeardNote& h, const TieMap& ties) {
     }
     if (found == ties.end()) return;
     for (const TieRecord& tie : found->second)
-        if (tie.opens) open = placed[tone_at_level(h, tie.level)];
+        if (tie.opens) open = placed[tone_at_level(s.nr, h, tie.level)];
 }
 
 void sound_staff(MidiScore& score, const NoteRecords& nr, const BlockContext& ctx, const TieMap& ties,
@@ -350,16 +370,19 @@ void sound_staff(MidiScore& score, const NoteRecords& nr, const BlockContext& ct
     const std::vector<int> voices = voices_of_staff(nr, iv);
     std::map<int, VoiceTiming> timing;
     std::vector<HeardNote> notes;
+    NoteIndex index;
+    index.first.fill(-1);
     for (std::size_t k = 0; k < voices.size(); ++k) {
         timing[voices[k]] = voice_timing(nr, voices[k]);
-        const auto more = notes_of_voice(nr, voices[k], static_cast<int>(k) + 1, timing[voices[k]]);
-        notes.insert(notes.end(), more.begin(), more.end());
+        index.first[voices[k]] = static_cast<int>(notes.size());
+        add_notes_of_voice(nr, voices[k], static_cast<int>(k) + 1, timing[voices[k]], notes);
+        index.count[voices[k]] = static_cast<int>(notes.size()) - index.first[voices[k]];
     }
-    add_chord_notes(nr, notes);
-    add_grace_notes(nr, notes);
+    add_chord_notes(nr, notes, index);
+    add_grace_notes(nr, notes, index);
     std::stable_sort(notes.begin(), notes.end(), [](const HeardNote& a, const HeardNote& b) { return a.start < b.start; });
-    StaffSound s{score, first_bar, bar_starts, iv, track_of_staff(score, ctx, iv),
-                 dynamics_of_staff(nr, voices, timing), {}, -1};
+    StaffSound s{score, nr, first_bar, bar_starts, iv, track_of_staff(score, ctx, iv),
+                 dynamics_of_staff(nr, voices, timing), {}, -1, {}};
     for (const HeardNote& h : notes) sound_note(s, h, ties);
     for (const Dynamic& d : s.dynamics)
         if (d.level != 0) score.velocity[iv] = d.level;

@@ -1,14 +1,13 @@
 #include "second-pass/midi/smf_file.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace korb::midi {
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-std::uint8_t byte(int v) { return static_cast<std::uint8_t>(v & 0xff); }
+char byte(int v) { return static_cast<char>(static_cast<unsigned char>(v & 0xff)); }
 
 void put_variable(std::string& out, unsigned value) {
     char stack[5];
@@ -22,12 +21,16 @@ void put_number(std::string& out, unsigned value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xff);
 }
 
-TimedEvent meta(int tick, int type, const Bytes& data) {
-    TimedEvent e{tick, 0, {0xff, byte(type)}};
-    std::string length;
-    put_variable(length, static_cast<unsigned>(data.size()));
-    e.bytes.insert(e.bytes.end(), length.begin(), length.end());
-    e.bytes.insert(e.bytes.end(), data.begin(), data.end());
+TimedEvent event(int tick, int order, std::initializer_list<char> bytes) {
+    TimedEvent e{tick, order, {}, 0};
+    for (char b : bytes) e.bytes[static_cast<std::size_t>(e.size++)] = b;
+    return e;
+}
+
+// A meta event with a short body (its length fits in one byte).
+TimedEvent meta(int tick, int type, std::initializer_list<char> data) {
+    TimedEvent e = event(tick, 0, {byte(0xff), byte(type), byte(static_cast<int>(data.size()))});
+    for (char b : data) e.bytes[static_cast<std::size_t>(e.size++)] = b;
     return e;
 }
 
@@ -38,11 +41,16 @@ std::string track_bytes(Track& track) {
         return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
     });
     std::string body;
+    if (!track.name.empty()) {
+        body += std::string("\0\xff\x03", 3);
+        put_variable(body, static_cast<unsigned>(track.name.size()));
+        body += track.name;
+    }
     int now = 0;
     for (const TimedEvent& e : track.events) {
         put_variable(body, static_cast<unsigned>(std::max(0, e.tick - now)));
         now = std::max(now, e.tick);
-        body.append(e.bytes.begin(), e.bytes.end());
+        body.append(e.bytes.data(), static_cast<std::size_t>(e.size));
     }
     put_variable(body, static_cast<unsigned>(std::max(0, track.end - now)));
     body += "\xff\x2f";
@@ -53,8 +61,6 @@ std::string track_bytes(Track& track) {
 }
 
 }  // namespace
-
-TimedEvent track_name(const std::string& name) { return meta(0, 0x03, Bytes(name.begin(), name.end())); }
 
 TimedEvent tempo_event(int tick, int quarters_per_minute) {
     const int micros = 60000000 / std::max(1, quarters_per_minute);
@@ -67,23 +73,23 @@ TimedEvent time_signature(int tick, int count, int beat_units) {
     int unit = 64, power = 0;
     while (unit > 1 && beat_units % unit != 0) { unit /= 2; ++power; }
     const long long beats = static_cast<long long>(std::max(1, count)) * std::max(1, beat_units) / unit;
-    return meta(tick, 0x58, {byte(static_cast<int>(std::min(beats, 255LL))), byte(power), 24, 8});
+    return meta(tick, 0x58, {byte(static_cast<int>(std::min(beats, 255LL))), byte(power), byte(24), byte(8)});
 }
 
 TimedEvent key_signature(int tick, int key) {
-    return meta(tick, 0x59, {byte(std::clamp(key, -7, 7)), 0});
+    return meta(tick, 0x59, {byte(std::clamp(key, -7, 7)), byte(0)});
 }
 
 TimedEvent program_change(int channel, int program) {
-    return {0, 1, {byte(0xc0 | channel), byte(clamp7(program))}};
+    return event(0, 1, {byte(0xc0 | channel), byte(clamp7(program))});
 }
 
 TimedEvent note_on(int tick, int channel, int key, int velocity) {
-    return {tick, 3, {byte(0x90 | channel), byte(clamp7(key)), byte(std::clamp(velocity, 1, 127))}};
+    return event(tick, 3, {byte(0x90 | channel), byte(clamp7(key)), byte(std::clamp(velocity, 1, 127))});
 }
 
 TimedEvent note_off(int tick, int channel, int key) {
-    return {tick, 2, {byte(0x80 | channel), byte(clamp7(key)), 64}};
+    return event(tick, 2, {byte(0x80 | channel), byte(clamp7(key)), byte(64)});
 }
 
 std::string smf_bytes(std::vector<Track> tracks, int division) {

@@ -97,8 +97,11 @@ std::string midi_file_bytes(const MidiScore& score) {
     for (std::size_t t = 1; t < p.tracks.size(); ++t) {
         const Instrument& inst = score.instruments[t - 1];
         Track& track = p.tracks[t];
-        track.events.push_back(track_name(inst.name));
+        track.name = inst.name;
         track.events.push_back(program_change(inst.channel, inst.program));
+        std::size_t count = 0;
+        for (const auto& [key, spans] : p.spans[t]) count += 2 * spans.size();
+        track.events.reserve(count + 1);
         for (const auto& [key, spans] : p.spans[t]) {
             for (const Span& s : without_overlaps(spans)) {
                 track.events.push_back(note_on(s.on, inst.channel, key, s.velocity));
