@@ -36,11 +36,15 @@ TimedEvent meta(int tick, int type, std::initializer_list<char> data) {
 
 int clamp7(int v) { return std::clamp(v, 0, 127); }
 
-std::string track_bytes(Track& track) {
-    std::stable_sort(track.events.begin(), track.events.end(), [](const TimedEvent& a, const TimedEvent& b) {
-        return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+void put_track(std::string& out, Track& track) {
+    // At one tick: by kind, then by the second byte (the key of a note, the type of a meta event).
+    std::sort(track.events.begin(), track.events.end(), [](const TimedEvent& a, const TimedEvent& b) {
+        if (a.tick != b.tick) return a.tick < b.tick;
+        if (a.order != b.order) return a.order < b.order;
+        return static_cast<unsigned char>(a.bytes[1]) < static_cast<unsigned char>(b.bytes[1]);
     });
     std::string body;
+    body.reserve(track.events.size() * 5 + track.name.size() + 16);
     if (!track.name.empty()) {
         body += std::string("\0\xff\x03", 3);
         put_variable(body, static_cast<unsigned>(track.name.size()));
@@ -55,9 +59,9 @@ std::string track_bytes(Track& track) {
     put_variable(body, static_cast<unsigned>(std::max(0, track.end - now)));
     body += "\xff\x2f";
     body += '\0';
-    std::string chunk = "MTrk";
-    put_number(chunk, static_cast<unsigned>(body.size()), 4);
-    return chunk + body;
+    out += "MTrk";
+    put_number(out, static_cast<unsigned>(body.size()), 4);
+    out += body;
 }
 
 }  // namespace
@@ -98,7 +102,7 @@ std::string smf_bytes(std::vector<Track> tracks, int division) {
     put_number(out, 1, 2);
     put_number(out, static_cast<unsigned>(tracks.size()), 2);
     put_number(out, static_cast<unsigned>(division), 2);
-    for (Track& t : tracks) out += track_bytes(t);
+    for (Track& t : tracks) put_track(out, t);
     return out;
 }
 
