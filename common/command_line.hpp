@@ -1,5 +1,6 @@
-// The few things the programs take on their command line: --help, --version,
-// a program's own options (korb's --midi, --tempo N) and, for kora, the basename.
+// The few things both programs take on their command line: --help, --version,
+// the program's own options (the switches that answer its console questions,
+// korb's --midi and --tempo N), and the score (kora) or its folder (korb).
 // Everything else comes from the input file.
 #pragma once
 #include <string>
@@ -8,10 +9,11 @@
 
 namespace kor {
 
-// An option of the program's own: "--midi", or "--tempo" followed by its value.
+// An option of the program's own: a switch such as "--yes", or "--tempo"
+// followed by its value.
 struct OptionSpec {
-    std::string_view name;           // "--midi"
-    std::string_view value;          // name of its value in the usage line ("N"), "" for none
+    std::string_view name;           // "--yes"
+    std::string_view value = {};     // name of its value in the usage line ("N"), "" for a switch
 };
 
 // What a program tells about itself.
@@ -21,10 +23,10 @@ struct ProgramInfo {
     std::vector<std::string> help;   // the lines of --help, after the usage line
     std::string_view operands;       // usage text for the operands, "" for none
     int max_operands = 0;            // how many operands the program takes
-    std::vector<OptionSpec> options; // its own options
+    std::vector<OptionSpec> options = {};   // its own options
 };
 
-// An option given, with its value ("" for an option without one).
+// An option given, with its value ("" for a switch).
 struct GivenOption {
     std::string name;
     std::string value;

@@ -16,6 +16,19 @@ bool Console::readline(std::string& answer) {
     return true;
 }
 
+bool Console::confirm() {
+    if (answer_yes) return true;
+    std::string answer;
+    if (!readline(answer)) error_stop("No answer to the question: standard input has ended (--yes answers yes)");
+    return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+}
+
+void Console::wait_for_enter() {
+    if (no_wait) return;
+    std::string answer;
+    readline(answer);
+}
+
 Console& console() {
     static Console the_console{&std::cin, &std::cout};
     return the_console;

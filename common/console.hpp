@@ -10,9 +10,16 @@ namespace kor {
 struct Console {
     std::istream* in;    // answers typed by the musician
     std::ostream* out;   // every message line
+    bool answer_yes = false;   // --yes: a yes-or-no question is answered "y" unread
+    bool no_wait = false;      // --no-wait: a warning goes on without waiting for Enter
 
     void line(std::string_view text);        // one whole line
     bool readline(std::string& answer);      // false at the end of standard input
+    // The answer to the yes-or-no question just printed: true for one that begins
+    // with "y" or "Y". When standard input has ended, says so and stops the run.
+    bool confirm();
+    // Waits for Enter after a warning; goes on at the end of standard input.
+    void wait_for_enter();
 };
 
 Console& console();

@@ -28,7 +28,7 @@ bool FreeReader::next_real(float& value) {
 bool FreeReader::next_int(int& value) {
     float real = 0;
     if (!next_real(real)) return false;
-    if (real > 2147483520.0f || real < -2147483520.0f) return false;
+    if (!(real <= 2147483520.0f && real >= -2147483520.0f)) return false;   // nan too
     value = static_cast<int>(real);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "common/layout_file.hpp"
 
 #include <istream>
+#include <string>
 #include <ostream>
 
 #include "common/console.hpp"
@@ -21,9 +22,11 @@ void write_layout_file(std::ostream& out, const LayoutFile& file) {
     for (const PageRecord& p : file.pages)
         out << free_int(p.systems) << free_real(p.vfill) << free_real(p.interstaff) << '\n';
     for (const SystemRecord& s : file.systems) {
-        out << iw(s.firstbar, 5) << '\n';
+        // The bar numbers stand alone or before a blank-led field: a long
+        // score's bar 100000 is written whole, never as asterisks.
+        out << iw_whole(s.firstbar, 5) << '\n';
         out << ew(s.ptsperunit, 12, 5) << '\n';
-        out << iw(s.nbars, 5);
+        out << iw_whole(s.nbars, 5);
         for (float value : {s.natwidth, s.fixed, s.alpha, s.scale, s.indent}) out << ew(value, 12, 3);
         out << iw(s.classmask, 9) << '\n';
     }
@@ -31,17 +34,21 @@ void write_layout_file(std::ostream& out, const LayoutFile& file) {
 
 LayoutFileReader::LayoutFileReader(std::istream& in) : in_(in), numbers_(in) {}
 
+void layout_damaged(const char* file) {
+    error_stop(std::string("The layout in ") + file + " is damaged: run kora again");
+}
+
 float LayoutFileReader::real() {
     float value = 0.0f;
     if (!numbers_.next_real(value))
-        error_stop("The layout file kortex.dat ends too early or is damaged; run kora again.");
+        layout_damaged(layout_file_name);
     return value;
 }
 
 int LayoutFileReader::integer() {
     int value = 0;
     if (!numbers_.next_int(value))
-        error_stop("The layout file kortex.dat ends too early or is damaged; run kora again.");
+        layout_damaged(layout_file_name);
     return value;
 }
 
@@ -49,10 +56,10 @@ LayoutHead LayoutFileReader::read_head() {
     LayoutHead h;
     std::string line;
     if (!std::getline(in_, line))
-        error_stop("The layout file kortex.dat ends too early or is damaged; run kora again.");
+        layout_damaged(layout_file_name);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
-    int length = integer();
-    if (length >= 0 && length < static_cast<int>(line.size())) line.resize(length);
+    // Record 2 is the length of record 1: anything else is not a file kora wrote.
+    if (integer() != static_cast<int>(line.size())) layout_damaged(layout_file_name);
     h.basename = line;
     h.barfac = real();
     h.s1 = real();
@@ -107,6 +114,29 @@ bool LayoutFileReader::read_nextsysbar(int& nextsysbar) {
     if (!numbers_.next_int(value)) return false;
     nextsysbar = value;
     return true;
+}
+
+bool LayoutFileReader::at_end() {
+    in_ >> std::ws;
+    return in_.peek() == std::char_traits<char>::eof();
+}
+
+LayoutFile read_layout_file(std::istream& in) {
+    LayoutFileReader reader(in);
+    LayoutFile file;
+    file.head = reader.read_head();
+    int firstbar = 0;
+    file.sizes = reader.read_sizes_and_pages(file.pages, firstbar);
+    for (int k = 1; k <= file.sizes.nsyst; ++k) {
+        const float ptsperunit = reader.read_ptsperunit();
+        SystemRecord s = reader.read_system();
+        s.firstbar = firstbar;
+        s.ptsperunit = ptsperunit;
+        file.systems.push_back(s);
+        if (k < file.sizes.nsyst && !reader.read_nextsysbar(firstbar)) layout_damaged(layout_file_name);
+    }
+    if (!reader.at_end()) layout_damaged(layout_file_name);
+    return file;
 }
 
 }  // namespace kor

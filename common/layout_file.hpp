@@ -69,12 +69,20 @@ struct LayoutFile {
 // Writes the file exactly line by line, in the order of the records.
 void write_layout_file(std::ostream& out, const LayoutFile& file);
 
+// Stops the run: "The layout in <file> is damaged: run kora again".
+[[noreturn]] void layout_damaged(const char* file);
+
+// The whole layout file, every record of every system (nsyst of them), with
+// nothing after the last. A record that is missing or no number, or anything
+// left over, stops the run (layout_damaged); the values are not checked here.
+LayoutFile read_layout_file(std::istream& in);
+
 // Reads the layout file front to back, in step with the music: the head, then
 // the sizes, the page lines and the first system's first bar in one read, then
 // per system its S2 and S3 records and the next system's first bar. Numbers are
 // read free-form, so line ends inside the numeric records do not matter. A file
 // that ends early or holds something that is no number stops the run
-// (error_stop) with a message naming the layout file.
+// (layout_damaged).
 class LayoutFileReader {
 public:
     explicit LayoutFileReader(std::istream& in);
@@ -90,6 +98,8 @@ public:
     SystemRecord read_system();
     // The next system's S1; false at the end of the file, `nextsysbar` unchanged.
     bool read_nextsysbar(int& nextsysbar);
+    // True when nothing but blanks is left.
+    bool at_end();
 
 private:
     float real();

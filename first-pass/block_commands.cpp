@@ -40,8 +40,11 @@ void volta(KoraState& ks) {
         con.line("Safest to have only 1 volta per block, at the start of the block");
     }
     ks.blk.volta_seen = true;
-    while (next_char(ks) != ' ') {
-    }
+    // korb keeps 10 characters of the text; "x" and "b" are options, not text.
+    int text = 0;
+    for (char c = next_char(ks); c != ' '; c = next_char(ks))
+        if (c != 'x' && c != 'b') text += 1;
+    if (text > 10) warn_cut(ks.src, "Volta text", 10);
 }
 
 // "P": page numbering, given where a block begins.
@@ -60,13 +63,17 @@ void minimum_spacing(KoraState& ks) {
     ks.lay.bar_at(bar_index_being_read(ks)).minspace = static_cast<float>(digit - '0') * 0.1f;
 }
 
-// "Ti", "Tt", "Tc": a title line; its text is the next input line.
+// "Ti", "Tt", "Tc": a title line; its text is the next input line. korb prints
+// the titles above the first system and the layout makes room for them on the
+// first page only, so a title in a later block would be lost: it is refused.
 void title(KoraState& ks) {
+    if (!in_first_block(ks)) command_error(ks, "Titles must be in the first input block!");
     const char kind = next_char(ks);
     const int bit = kind == 'i' ? title_i : kind == 't' ? title_t : kind == 'c' ? title_c : 0;
     if (bit == 0) command_error(ks, "Must put \"i\", \"t\", or \"c\" after \"T\"!");
     ks.lay.titleword |= bit;   // a kind given again replaces its line: it is still one line
     read_input_line(ks.src);
+    warn_if_cut(ks.src, "Title text", 60);
     ks.src.icol = line_len;
 }
 
@@ -116,10 +123,7 @@ char next_char(KoraState& ks) { return nextchar(ks.src); }
 
 float number_here(KoraState& ks, char& ch) { return readnum(ks.src, ch); }
 
-int count_here(KoraState& ks, char& ch) {
-    const float value = number_here(ks, ch);
-    return value < 1.0e9f ? kor::intof(value) : 1000000000;
-}
+int count_here(KoraState& ks, char& ch) { return kor::intof(number_here(ks, ch)); }
 
 void command_error(const KoraState& ks, std::string_view message, int col) {
     errstop(ks.src, message, col, bar_being_read(ks));

@@ -10,6 +10,9 @@
 #include "first-pass/note_symbol.hpp"
 #include "first-pass/symbol_cursor.hpp"
 
+#include <string>
+#include <string_view>
+
 namespace kora {
 
 namespace {
@@ -29,6 +32,27 @@ bool first_char(SymbolCursor& cur) {
 
 bool is_figure_start(char c) { return is_digit(c) || one_of(c, "#-nx_"); }
 
+// Dynamics, ornaments, and slurs and ties that are not opened with "(", belong
+// to the note before them. Read before any note of the line (in this block),
+// korb would have no note to put them on and drop them: refused at the mark.
+void needs_a_note_before(const SymbolCursor& cur, int mark_col, std::string_view mark) {
+    const BlockState& blk = cur.ks.blk;
+    if (blk.voice[blk.ivx].nnl == 0)
+        cur.fail_at("Cannot put " + std::string(mark) + " before first note in line!", mark_col);
+}
+
+void mark_on_note_before(SymbolCursor& cur) {
+    const int col = cur.col();
+    switch (cur.ch) {
+        case 'o': ornament(cur, false); return needs_a_note_before(cur, col, "ornament");
+        case 'D': dynamic_mark(cur); return needs_a_note_before(cur, col, "dynamic mark");
+        default: break;
+    }
+    const bool on_next_note = cur.ch == '(';
+    slur_symbol(cur, false);
+    if (!on_next_note) needs_a_note_before(cur, col, "slur or tie");
+}
+
 void dispatch(SymbolCursor& cur) {
     const char c = cur.ch;
     if (one_of(c, "abcdefgr")) return note_symbol(cur, c);
@@ -37,12 +61,10 @@ void dispatch(SymbolCursor& cur) {
         case 'z': return chord_note(cur);
         case 'G': return grace_group(cur);
         case '\\': return literal_tex(cur);
-        case 'o': return ornament(cur, false);
-        case 's': case 't': case '(': case ')': return slur_symbol(cur, false);
+        case 'o': case 'D': case 's': case 't': case '(': case ')': return mark_on_note_before(cur);
         case '?': return;
         case '[': return forced_beam_start(cur);
         case ']': return forced_beam_stop(cur);
-        case 'D': return dynamic_mark(cur);
         case 'X': return user_shift(cur, false);
         case '|': return bar_line_marker(cur);
         case '/': return end_of_line(cur);

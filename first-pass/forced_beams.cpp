@@ -1,5 +1,6 @@
 // Forced beams: "[" opens one beam over the notes that follow, "]" closes it.
 #include "common/console.hpp"
+#include "common/numbers.hpp"
 #include "first-pass/marks.hpp"
 
 namespace kora {
@@ -15,18 +16,28 @@ namespace {
     kor::error_stop();
 }
 
+// A signed height (first number) or slope (second) adjustment; korb keeps each
+// in a field of 0 to 63 that holds it + 30. A third number is a 2-bit option.
+void beam_adjustment(SymbolCursor& cur, char sign, int nth) {
+    const float value = cur.number_back();
+    const int v = kor::intof(value) * (sign == '-' ? -1 : 1);
+    if (nth <= 2 && (v < -30 || v > 33))
+        cur.fail("Forced beam height or slope must be in the range (-30,33)!");
+}
+
 }  // namespace
 
 void forced_beam_start(SymbolCursor& cur) {
     BlockState& blk = cur.ks.blk;
     if (blk.beam_open) cur.fail("Started forced beam while another was open!");
+    int numbers = 0;
     for (;;) {
         const char c = cur.next();
         if (c == ' ') break;
         if (one_of(c, "uljh")) continue;
         if (c == '+' || c == '-') {
             if (!(is_digit(cur.next()) || cur.ch == '.')) cur.fail("Illegal character after [!");
-            cur.number_back();
+            beam_adjustment(cur, c, ++numbers);
         } else if (c == 'm') {
             if (!one_of(cur.next(), "1234")) cur.fail("Forced multiplicity for a beam must be 1, 2, 3, or 4!");
         } else if (is_digit(c)) {

@@ -26,8 +26,7 @@ void confirm_break_without_pages(int system) {
     auto& con = kor::console();
     con.line("");
     con.line("WARNING! You forced a line break at line " + kor::free_int(system) + " but npage = 0.  Continue?");
-    std::string answer;
-    if (!con.readline(answer) || answer.empty() || (answer[0] != 'y' && answer[0] != 'Y')) kor::error_stop();
+    if (!con.confirm()) kor::error_stop();
 }
 
 // "n": a new set of instruments from the header's list, with one clef per staff.

@@ -4,6 +4,7 @@
 #include "first-pass/bar_count.hpp"
 #include "first-pass/block_state.hpp"
 #include "first-pass/layout_input.hpp"
+#include "first-pass/open_slurs.hpp"
 #include "first-pass/score_header.hpp"
 #include "first-pass/source_reader.hpp"
 
@@ -17,6 +18,7 @@ struct KoraState {
     BarCount bars;        // bars of the piece so far, progress line
     BlockState blk;       // the block being checked
     LayoutInput lay;      // bar measurements and everything the layout reads
+    OpenSlurs slurs;      // slurs and ties opened and not yet closed
     std::string basename; // as typed, without extension
 };
 

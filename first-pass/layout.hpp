@@ -31,7 +31,12 @@ kor::LayoutFile layout(const LayoutInput& lay, const HeaderValues& hdr, const st
                        int figflag);
 
 // Creates "kortex.dat" with the layout (replacing an older one), then "kortex.fig"
-// with the figure flag. Only called after the whole input was read.
+// with the figure flag, each whole or not at all. Only called after the whole
+// input was read.
 void write_layout_files(const kor::LayoutFile& file, int figflag);
+
+// Removes an older "kortex.dat" and "kortex.fig" at the start of a run, so that
+// a run that stops on an error leaves no layout that korb could take for its own.
+void remove_layout_files();
 
 }  // namespace kora

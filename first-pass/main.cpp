@@ -1,5 +1,7 @@
 // kora: the first pass. Checks the input and writes the layout for korb.
 #include "common/command_line.hpp"
+#include "common/console.hpp"
+#include "common/score_folder.hpp"
 #include "first-pass/run_kora.hpp"
 
 #include <optional>
@@ -11,10 +13,13 @@ const kor::ProgramInfo about{
     "kora",
     kora::banner,
     {
-        "The first pass: checks BASENAME.kor in the current directory, bar by bar,",
-        "and writes the layout \"kortex.dat\" (and \"kortex.fig\", \"koraerr.dat\") for korb.",
-        "BASENAME may be written song or song.kor; without it kora asks for it.",
+        "The first pass: checks BASENAME.kor, bar by bar, and writes the layout",
+        "\"kortex.dat\" (and \"kortex.fig\", \"koraerr.dat\") for korb beside it.",
+        "BASENAME may be written song, song.kor or dir/song.kor (then kora works in dir);",
+        "it has no dots and at most 24 characters. Without it kora asks for it.",
         "",
+        "  --yes      answer yes to the question after a forced line break when",
+        "             the header leaves the number of pages to kora",
         "  --help     show this text",
         "  --version  show the version",
         "",
@@ -23,7 +28,7 @@ const kor::ProgramInfo about{
     },
     "[BASENAME]",
     1,
-    {},
+    {{"--yes"}},
 };
 
 }  // namespace
@@ -31,7 +36,12 @@ const kor::ProgramInfo about{
 int main(int argc, char** argv) {
     const kor::CommandLine cl = kor::read_command_line(argc, argv, about);
     if (cl.finished) return cl.status;
+    kor::console().answer_yes = cl.has("--yes");
     std::optional<std::string> basename;
-    if (!cl.operands.empty()) basename = cl.operands.front();
+    if (!cl.operands.empty()) {
+        const kor::ScorePath score = kor::split_score_path(cl.operands.front());
+        if (!kor::enter_folder(about.name, score.folder)) return kor::exit_error;
+        basename = score.name;
+    }
     return kora::run_kora(basename);
 }

@@ -1,8 +1,9 @@
 // "m": a meter change at the start of a block. The counting meter sets the
-// bar length from here on; the printed meter is read past and left to korb.
+// bar length from here on; the printed meter is checked and left to korb.
 #include "common/console.hpp"
 #include "common/durations.hpp"
 #include "common/fields.hpp"
+#include "common/printed_meter.hpp"
 #include "first-pass/block_command_parts.hpp"
 #include "first-pass/kora_state.hpp"
 
@@ -89,7 +90,10 @@ void meter_change(KoraState& ks) {
     if (counting.num == 0) command_error(ks, "Digit 0 not allowed here!", ks.src.icol - 1);
     // A bar cannot last less than nothing: a minus sign belongs to the printed meter only.
     if (counting.num < 0) command_error(ks, "Counting meter cannot be negative!", ks.src.icol - 1);
-    read_meter(ks);
+    const int printed_at = ks.src.icol + 1;
+    const Meter printed = read_meter(ks);
+    if (!kor::printable_meter(printed.num, printed.den))
+        command_error(ks, "Printed meter cannot be printed!", printed_at);
 
     int beat = 16;
     int multiplier = 2;

@@ -2,6 +2,8 @@
 // ornament on the notes that follow ("o...:" on, "o:" off).
 #include "first-pass/marks.hpp"
 
+#include "common/numbers.hpp"
+
 namespace kora {
 
 namespace {
@@ -49,7 +51,10 @@ void ornament_end(SymbolCursor& cur) {
     if (c == ' ') return;
     if (c == '+' || c == '-') {
         if (!(is_digit(cur.next()) || cur.ch == '.')) cur.fail("Illegal character in ornament symbol!");
-        cur.number();   // the symbol ends with the character after the number
+        const float value = cur.number();   // the symbol ends with the character after the number
+        // korb keeps the shift, rounded, in a field of 0 to 127 that holds it + 32.
+        const int shift = kor::nearest(c == '-' ? -value : value);
+        if (shift < -32 || shift > 95) cur.fail_at("Ornament shift must be in the range (-32,95)!", cur.col() - 1);
         return;
     }
     if (c != ':') cur.fail("Illegal character in ornament symbol!");

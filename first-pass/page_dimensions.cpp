@@ -38,6 +38,7 @@ void skip_text_line(KoraState& ks, char letter, int letter_col) {
     if (!in_staff1(ks) || ks.blk.voice[1].nnl > 0)
         command_error(ks, std::string("You entered \"") + letter + "\" not at beginning of block!", letter_col);
     read_input_line(ks.src);
+    warn_if_cut(ks.src, letter == 'h' ? "Header text" : "Second header line", 80);
     ks.src.icol = line_len;
 }
 

@@ -4,6 +4,8 @@
 
 #include "common/console.hpp"
 #include "common/fields.hpp"
+#include "common/guarded_run.hpp"
+#include "common/score_folder.hpp"
 #include "first-pass/checksym.hpp"
 #include "first-pass/error_report.hpp"
 #include "first-pass/kora_state.hpp"
@@ -21,14 +23,19 @@ namespace {
 constexpr int basename_len = 24;   // the longest basename the prompt takes
 
 // The basename as typed: what stands before a first "." and a first blank.
-// A name the 24-character field cannot hold, or none at all, stops the run.
+// A name the 24-character field cannot hold, one with a second dot (a dotted
+// basename such as "my.song.kor" would otherwise open "my.kor"), or none at
+// all, stops the run.
 std::string basename_of(std::string typed) {
-    const auto dot = typed.find('.');
-    if (dot != std::string::npos) typed.resize(dot);
     const auto blank = typed.find_first_of(" \t");
     if (blank != std::string::npos) typed.resize(blank);
+    const auto dot = typed.find('.');
+    const bool dotted = dot != std::string::npos && typed.find('.', dot + 1) != std::string::npos;
+    const std::string as_typed = typed;
+    if (dot != std::string::npos) typed.resize(dot);
     if (typed.empty()) kor::error_stop("No basename was given");
-    if (typed.size() > basename_len) kor::error_stop("A basename may have at most 24 characters");
+    if (dotted || typed.size() > basename_len)
+        kor::error_stop("A basename has no dots and at most 24 characters: \"" + as_typed + "\"");
     return typed;
 }
 
@@ -38,6 +45,7 @@ void start_up(KoraState& ks, const std::optional<std::string>& given) {
     kor::console().line(banner);
     kor::console().line("");
     write_error_file(0);
+    remove_layout_files();
     ks.bars.iprogcol = 81;
     std::string typed;
     if (given) {
@@ -48,6 +56,7 @@ void start_up(KoraState& ks, const std::optional<std::string>& given) {
     }
     ks.basename = basename_of(typed);
     const std::string name = ks.basename + ".kor";
+    if (kor::is_folder(name)) kor::error_stop("\"" + name + "\" is a folder, not a score");
     if (!open_source(ks.src, name)) kor::error_stop("Cannot open the input file \"" + name + "\"");
 }
 
@@ -133,6 +142,7 @@ void check_systems(KoraState& ks) {
 int figure_flag(const KoraState& ks) { return ks.blk.figflag; }
 
 void end_of_run(KoraState& ks) {
+    warn_open_slurs(ks.slurs);
     check_systems(ks);
     const kor::LayoutFile file = layout(ks.lay, ks.hdr, ks.basename, figure_flag(ks));
     write_layout_files(file, figure_flag(ks));
@@ -160,15 +170,11 @@ void first_pass(KoraState& ks, const std::optional<std::string>& given) {
 }  // namespace
 
 int run_kora(const std::optional<std::string>& basename) {
-    try {
-        kor::ProgressConsole progress;
+    return kor::guarded_run([&basename](kor::ProgressConsole& progress) {
         auto ks = std::make_unique<KoraState>();
         ks->bars.progress = &progress;
         first_pass(*ks, basename);
-        return 0;
-    } catch (const kor::RunStop& stop) {
-        return stop.status;
-    }
+    });
 }
 
 }  // namespace kora

@@ -4,6 +4,7 @@
 #include "common/durations.hpp"
 #include "common/fields.hpp"
 #include "common/numbers.hpp"
+#include "common/printed_meter.hpp"
 #include "first-pass/error_report.hpp"
 #include "first-pass/source_reader.hpp"
 
@@ -21,10 +22,22 @@ constexpr std::string_view clef_symbols = "brnamst0123456";
 bool is_comment(const SourceState& src) { return src.at(1) == '%'; }
 
 // The next line that is not a comment line.
-void next_content_line(SourceState& src) {
+void next_text_line(SourceState& src) {
     do {
         if (!read_input_line(src)) header_ended();
     } while (is_comment(src));
+}
+
+// The next line that is not a comment line, which no reader may cut.
+void next_content_line(SourceState& src) {
+    next_text_line(src);
+    refuse_long_line(src, 0);
+}
+
+// The next instrument name: korb keeps 79 characters of it.
+void next_instrument_name(SourceState& src) {
+    next_text_line(src);
+    warn_if_cut(src, "Instrument name", 79);
 }
 
 // A written number as a real, if it is one: an optional "-", digits with at
@@ -68,17 +81,13 @@ struct HeadNumbers {
         if (text.empty()) kor::error_stop("Found \"" + std::string(1, src.at(pos)) + "\" instead of number");
         float value = 0;
         if (!decimal(text, value)) kor::error_stop("Found \"" + text + "\" instead of number");
+        if (!kor::fits_count(value)) kor::error_stop(std::string(kor::header_number_too_big) + text);
         if (pos > line_len) pos = line_len;
         return value;
     }
 
-    // A count: the integer part of (value + 0.1), held to a range an int keeps.
-    int count() {
-        float value = next();
-        if (value > 1.0e9f) value = 1.0e9f;
-        if (value < -1.0e9f) value = -1.0e9f;
-        return kor::intof(value);
-    }
+    // A count: the integer part of (value + 0.1).
+    int count() { return kor::intof(next()); }
 };
 
 void read_instruments(HeadNumbers& num, HeaderValues& hdr) {
@@ -115,6 +124,8 @@ void read_numbers(HeadNumbers& num, HeaderValues& hdr) {
     if (hdr.npages > hdr.nsyst) kor::error_stop("Error in input file: npages > nsyst");
     if (hdr.npages < 0) kor::error_stop("Error in input file: npages < 0");
     if (hdr.musicpts < 1) kor::error_stop("Music size must be at least" + kor::iw(1, 3));
+    if (!kor::printable_meter(hdr.meternump, hdr.meterdenp))
+        kor::error_stop("Printed meter in header cannot be printed");
 }
 
 void read_clefs(SourceState& src, HeaderValues& hdr) {
@@ -141,6 +152,7 @@ bool skip_preamble(SourceState& src) {
     if (src.line.compare(0, 3, "---") != 0) return false;
     do {
         if (!read_input_line(src)) kor::error_stop("You did not terminate type 0 TeX input with \"---\"");
+        refuse_long_line(src, 0);   // korb copies each line of it whole
     } while (src.line.compare(0, 3, "---") != 0);
     return true;
 }
@@ -152,7 +164,7 @@ void read_header(SourceState& src, HeaderValues& hdr) {
     next_content_line(src);
     HeadNumbers num{src, skip_preamble(src) ? line_len : 0};
     read_numbers(num, hdr);
-    for (int i = 1; i <= hdr.noinst; ++i) next_content_line(src);   // the instrument names
+    for (int i = 1; i <= hdr.noinst; ++i) next_instrument_name(src);
     read_clefs(src, hdr);
     read_path(src);
     src.icol = line_len;

@@ -22,10 +22,28 @@ void slur_number(SymbolCursor& cur, bool first, bool in_xtuplet) {
     cur.back();
 }
 
+// The printed number of the bar of the note the symbol belongs to: the note
+// before it, which may have ended the previous bar, or the next one for "(".
+int bar_of_slur_note(const KoraState& ks, char symbol) {
+    const BlockState& blk = ks.blk;
+    const VoiceLine& v = blk.voice[blk.ivx];
+    const bool note_ended_a_bar = blk.nbars > 0 && v.nnl > 0 && v.nib[blk.nbars] == v.nnl;
+    return bar_being_read(ks) - (symbol != '(' && note_ended_a_bar ? 1 : 0);
+}
+
+// Pairs the symbol with the open slurs, by its staff, voice and identifier.
+void note_slur_or_tie(SymbolCursor& cur, bool tie) {
+    KoraState& ks = cur.ks;
+    const int id = tie ? tie_code : is_slur_id(cur.ahead()) ? cur.ahead() : no_identifier;
+    const int staffvoice = ks.blk.ivx == ks.blk.iv ? 1 : 2;
+    slur_or_tie_read(ks.slurs, {ks.blk.iv, staffvoice, id, bar_of_slur_note(ks, cur.ch), ks.src.linenum});
+}
+
 }  // namespace
 
 void slur_symbol(SymbolCursor& cur, bool in_xtuplet) {
     const bool tie = cur.ch == 't';
+    note_slur_or_tie(cur, tie);
     if (is_slur_id(cur.ahead())) cur.next();
     int numbers = 0;
     for (;;) {

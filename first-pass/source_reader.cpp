@@ -55,6 +55,8 @@ bool read_file_line(SourceState& src) {
         src.eof = true;
         return false;
     }
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    src.text_length = static_cast<int>(text.find_last_not_of(' ') + 1);   // npos + 1 is 0
     src.line = as_line(std::move(text));
     return true;
 }
@@ -73,6 +75,12 @@ bool fetch_line(SourceState& src) {
         return true;
     }
     return read_file_line(src);
+}
+
+// A "%" line korb does not copy to the TeX output: a comment, which may run on.
+// It copies "% b", "% B" and "% " followed by a digit.
+bool plain_comment(const SourceState& src) {
+    return src.at(1) == '%' && !(src.at(2) == ' ' && std::string_view("bB1234567890").find(src.at(3)) != std::string_view::npos);
 }
 
 bool is_number_char(char c) { return (c >= '0' && c <= '9') || c == '.'; }
@@ -120,6 +128,7 @@ void start_recording(SourceState& src, bool store_only) {
             src.icol = line_len;
             return;
         }
+        refuse_long_line(src, report_bar(src));
         record_line(src, 0);
     }
     src.icol = src.macro_end + 1;
@@ -146,6 +155,19 @@ bool read_input_line(SourceState& src) {
     return true;
 }
 
+void refuse_long_line(const SourceState& src, int bar) {
+    if (src.text_length > line_len) errstop(src, "Line is longer than 128 characters!", line_len, bar);
+}
+
+void warn_if_cut(const SourceState& src, std::string_view what, int field) {
+    if (!src.eof && src.text_length > field) warn_cut(src, what, field);
+}
+
+void warn_cut(const SourceState& src, std::string_view what, int field) {
+    kor::console().line("WARNING: " + std::string(what) + " in line" + kor::free_int(src.linenum) + " is cut to" +
+                        kor::free_int(field) + " characters");
+}
+
 char nextchar(SourceState& src) {
     if (src.icol >= line_len) {
         if (!fetch_line(src)) return ' ';
@@ -155,7 +177,10 @@ char nextchar(SourceState& src) {
             src.icol = src.savedcol;
         } else {
             src.icol = 0;
-            if (!src.playing) src.linenum += 1;
+            if (!src.playing) {
+                src.linenum += 1;
+                if (!plain_comment(src)) refuse_long_line(src, report_bar(src));
+            }
         }
         if (src.recording) record_line(src, src.icol);
     }

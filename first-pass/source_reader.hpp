@@ -7,11 +7,12 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kora {
 
-constexpr int line_len = 128;    // every line is cut or blank-padded to this length
+constexpr int line_len = 128;    // every line is blank-padded to this length; longer music is refused
 constexpr int max_macros = 20;   // macro numbers 1 to 20
 
 struct SourceState {
@@ -21,6 +22,7 @@ struct SourceState {
     std::string line = std::string(line_len, ' ');   // the current line, column c is line[c-1]
     int icol = line_len;       // column of the character last delivered; 128: read a new line first
     int linenum = 0;           // physical lines read from the input file so far
+    int text_length = 0;       // characters of the last line read from the file, trailing blanks left out
     bool eof = false;          // a read met the end of the input file
     char lastchar = ' ';       // the last non-blank character delivered
 
@@ -51,8 +53,20 @@ bool open_source(SourceState& src, const std::string& filename);
 
 // Reads the next physical line of the input file into the current line, cut or
 // padded to 128 columns, and counts it. False (and eof set) at the end of the file.
-// Lines skipped whole by a symbol (header, title texts) are read with this.
+// Lines skipped whole by a symbol (header, title texts) are read with this; the
+// caller decides whether a longer line is refused or warned of.
 bool read_input_line(SourceState& src);
+
+// Stops with the usual report at column 128 of the line last read when it had
+// more than 128 characters, which no symbol may lose; bar is the one to report.
+void refuse_long_line(const SourceState& src, int bar);
+
+// For a line of text that korb keeps in a field of `field` characters (an
+// instrument name, a title, a header text): a warning naming the line when the
+// line last read is longer and will be cut. The run goes on.
+void warn_if_cut(const SourceState& src, std::string_view what, int field);
+// The warning itself: "WARNING: <what> in line <n> is cut to <field> characters".
+void warn_cut(const SourceState& src, std::string_view what, int field);
 
 // The character request: delivers the next character and advances the column,
 // reading a new line (from the input or from a playing macro) when the current

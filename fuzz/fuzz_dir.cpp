@@ -18,6 +18,8 @@ void remove_scratch_dir() {
     fs::remove_all(scratch_dir, ignored);
 }
 
+}  // namespace
+
 void enter_scratch_dir() {
     if (!scratch_dir.empty()) return;
     std::string pattern = (fs::temp_directory_path() / "korfuzz.XXXXXX").string();
@@ -27,15 +29,30 @@ void enter_scratch_dir() {
     std::atexit(remove_scratch_dir);
 }
 
-}  // namespace
+void write_file(const std::string& name, std::string_view text) {
+    enter_scratch_dir();
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
 
 void fresh_score(const std::string& name, const std::uint8_t* data, std::size_t size) {
     enter_scratch_dir();
     std::error_code ignored;
     for (const char* old : {"kortex.dat", "kortex.fig", "koraerr.dat"}) fs::remove(old, ignored);
     fs::remove(name + ".tex", ignored);
-    std::ofstream out(name + ".kor", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    write_file(name + ".kor", std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
+bool stays_in_scratch_dir(std::string_view name) {
+    name = name.substr(0, name.find('\0'));
+    if (!name.empty() && name.front() == '/') return false;
+    while (!name.empty()) {
+        const std::size_t slash = name.find('/');
+        if (name.substr(0, slash) == "..") return false;
+        if (slash == std::string_view::npos) break;
+        name.remove_prefix(slash + 1);
+    }
+    return true;
 }
 
 std::string console_answers() {

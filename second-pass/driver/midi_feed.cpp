@@ -1,10 +1,12 @@
 #include "second-pass/driver/midi_feed.hpp"
 
+#include <ostream>
+
 #include "second-pass/driver/final_assembly.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/midi/hear_block.hpp"
 #include "second-pass/midi/write_midi.hpp"
 #include "second-pass/reader/pitch_duration.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 
@@ -18,13 +20,14 @@ std::string trimmed(const std::string& s) {
 // Beat of the logical meter in 64ths: a denominator of 2 counts as a half note.
 int beat_units_of(int meterden) { return meterden == 2 ? 32 : denominator_units(meterden); }
 
-// The instruments of the header, and the header instrument of every staff in use
-// (a movement break may bring a new set of them).
-void instruments(const KorbState& st, midi::BlockContext& ctx) {
+// The header instrument of every staff in use (a movement break may bring a new
+// set of them) and, for the first block, the names of the header's instruments.
+void instruments(const KorbState& st, bool first_block, midi::BlockContext& ctx) {
     const ScoreState& sc = st.score;
     const BlockCommands& cmd = st.cmds;
     const std::vector<std::string>& names = cmd.origsaved ? cmd.orignames : sc.instnames;
-    for (std::size_t k = 1; k < names.size(); ++k) ctx.instrument_names.push_back(trimmed(names[k]));
+    if (first_block)
+        for (std::size_t k = 1; k < names.size(); ++k) ctx.instrument_names.push_back(trimmed(names[k]));
     int staff = 1;
     for (int k = 1; k <= sc.noinst && k < static_cast<int>(sc.nstaves.size()); ++k) {
         const bool mapped = cmd.origsaved && k < static_cast<int>(cmd.instset.size());
@@ -34,12 +37,13 @@ void instruments(const KorbState& st, midi::BlockContext& ctx) {
 
 }  // namespace
 
-void hear_block_for_midi(KorbState& st) {
-    if (!st.midi) return;
+MidiFeed::MidiFeed(int tempo) { score_.tempo = tempo; }
+
+void MidiFeed::hear_block(const KorbState& st) {
     const ScoreState& sc = st.score;
     midi::BlockContext ctx;
     ctx.staves = sc.nv;
-    instruments(st, ctx);
+    instruments(st, !score_.started, ctx);
     ctx.key = sc.curkey;
     ctx.new_key = st.cmds.newkey;
     ctx.bar_units = sc.fullbarlen;
@@ -49,16 +53,19 @@ void hear_block_for_midi(KorbState& st) {
     ctx.beat_units = whole_beats ? beat : 1;
     ctx.meter_count = whole_beats ? sc.fullbarlen / beat : sc.fullbarlen;
     ctx.repeat_at_end = sc.nextendbarcode == 'r';
-    midi::hear_block(*st.midi, st.notes, st.slurs, ctx);
+    midi::hear_block(score_, st.notes, st.slurs, ctx);
+}
+
+void MidiFeed::write(const std::string& tex_name) const {
+    write_result(midi_result_name(tex_name), [this](std::ostream& f) {
+        const std::string bytes = midi::midi_file_bytes(score_);
+        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return static_cast<bool>(f);
+    });
 }
 
 std::string midi_result_name(const std::string& tex_name) {
     return tex_name.substr(0, tex_name.size() - 4) + ".mid";
-}
-
-void write_midi_result(KorbState& st, const std::string& tex_name) {
-    if (!st.midi) return;
-    write_result_bytes(midi_result_name(tex_name), midi::midi_file_bytes(*st.midi));
 }
 
 }  // namespace korb

@@ -4,17 +4,28 @@
 
 #include <string>
 
+#include "second-pass/midi/midi_score.hpp"
+
 namespace korb {
 
 struct KorbState;
 
-// Hears the block just read, when the run makes a MIDI file.
-void hear_block_for_midi(KorbState& st);
+class MidiFeed {
+public:
+    explicit MidiFeed(int tempo);
+
+    // Hears the block just read, before its bars are engraved.
+    void hear_block(const KorbState& st);
+
+    // Writes <path><basename>.mid beside the TeX result, through a temporary
+    // file renamed into place.
+    void write(const std::string& tex_name) const;
+
+private:
+    midi::MidiScore score_;
+};
 
 // <path><basename>.mid, from the name of the TeX result.
 std::string midi_result_name(const std::string& tex_name);
-
-// Writes the MIDI file (through a temporary file renamed into place), when asked for.
-void write_midi_result(KorbState& st, const std::string& tex_name);
 
 }  // namespace korb

@@ -4,8 +4,9 @@
 
 #include "common/console.hpp"
 #include "common/fields.hpp"
-#include "second-pass/driver/score_state.hpp"
-#include "second-pass/engrave/output_text.hpp"
+#include "common/numbers.hpp"
+#include "second-pass/state/output_text.hpp"
+#include "second-pass/state/score_state.hpp"
 
 namespace korb {
 
@@ -107,8 +108,8 @@ bool write_preamble(ScoreState& st, OutputText& out) {
     out.line(st.musicpts == 20 ? "\\normalmusicsize%" : "\\smallmusicsize%");
     out.line("\\nopagenumbers");
     out.line("\\tracingstats=2\\relax");
-    out.line("\\hsize=" + iw(static_cast<int>(st.hsize + 0.1f), 3) + "pt");
-    const int v = static_cast<int>(st.vsize + 0.1f);
+    out.line("\\hsize=" + iw(kor::intof(st.hsize), 3) + "pt");
+    const int v = kor::intof(st.vsize);
     out.line("\\vsize" + iw(v, digit_count(v)) + "pt");
     st.raisebase = 3;
     if (st.curkey == 3 && st.cleflet[st.nv] == 't') {
@@ -121,7 +122,7 @@ bool write_preamble(ScoreState& st, OutputText& out) {
     st.preamblemeter = static_cast<int>(out.mainlines.size());
     write_meter(out, st.meternump, st.meterdenp);
     st.preamblehasmeter = static_cast<int>(out.mainlines.size()) > st.preamblemeter;
-    const int indent = static_cast<int>(st.indentfrac * st.hsize + 0.1f);
+    const int indent = kor::intof(st.indentfrac * st.hsize);
     out.line("\\parindent " + iw(indent, small_width(indent)) + "pt");
     out.line("\\elemskip1pt\\afterruleskip" + fw(st.afterruleskip, 5, 3) +
              "pt\\beforeruleskip0pt\\relax");
@@ -144,8 +145,7 @@ void title_warning() {
     c.line("  In a title block, you have specified instrument and/or");
     c.line("  composer but no title for the piece.  To suspend");
     c.line("  processing hit <ctrl-break>, or <enter> to continue.");
-    std::string answer;
-    c.readline(answer);   // at the end of standard input the run simply goes on
+    c.wait_for_enter();   // at the end of standard input the run simply goes on
 }
 
 bool has_titles(const TitleBlock& t) {

@@ -1,5 +1,6 @@
 // One whole run of the second pass, in the current directory, on the console.
 #pragma once
+#include <string>
 
 namespace korb {
 
@@ -7,8 +8,9 @@ struct KorbState;
 
 // What the command line asks of the run.
 struct KorbOptions {
-    bool midi = false;   // --midi: write <path><basename>.mid as well
-    int tempo = 100;     // --tempo N: quarter notes a minute in the MIDI file
+    std::string named_score;   // "korb dir/song.kor": the layout must be song's; "" for any
+    bool midi = false;         // --midi: write <path><basename>.mid as well
+    int tempo = 100;           // --tempo N: quarter notes a minute in the MIDI file
 };
 
 // Returns the exit status: 0 after "Done with second pass.  Now run TeX",
@@ -17,6 +19,6 @@ struct KorbOptions {
 int run_korb(const KorbOptions& options = {});
 
 // The run on a given state; a stop leaves it by kor::RunStop.
-void run_korb_in(KorbState& st);
+void run_korb_in(KorbState& st, const KorbOptions& options);
 
 }  // namespace korb

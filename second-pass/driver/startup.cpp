@@ -5,10 +5,15 @@
 
 #include "common/console.hpp"
 #include "common/durations.hpp"
+#include "common/file_replace.hpp"
+#include "common/layout_file.hpp"
+#include "common/score_folder.hpp"
 #include "second-pass/beams/beam_meter.hpp"
+#include "second-pass/driver/final_assembly.hpp"
 #include "second-pass/driver/header_reread.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/driver/layout_check.hpp"
 #include "second-pass/driver/preamble.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 
@@ -24,18 +29,23 @@ int beat_units(int d) {
 }
 
 void read_figure_flag(KorbState& st) {
-    std::istringstream in(read_whole_file("kortex.fig"));
-    int flag = 0;
-    if (!(in >> flag)) kor::error_stop("The figure flag file \"kortex.fig\" holds no number");
-    st.score.figures = flag == 1;
+    st.score.figures = figure_flag_of(read_whole_file(kor::figure_file_name));
     if (st.score.figures) {
         st.score.fixdrop_lines.push_back("\\def\\fixdrop{\\advance\\sysno by 1\\ifcase\\sysno%");
     }
 }
 
+// korb given a score must find that score's layout, not one left by another run.
+void check_named_score(const ScoreState& sc) {
+    if (sc.named_score.empty() || sc.named_score == sc.basename) return;
+    kor::error_stop("The layout file kortex.dat is for " + sc.basename + ".kor, not for " + sc.named_score +
+                    ".kor: run kora on " + sc.named_score + ".kor first");
+}
+
 }  // namespace
 
 std::string read_whole_file(const std::string& name) {
+    if (kor::is_folder(name)) kor::error_stop("Cannot open the file " + name + ": it is a folder");
     std::ifstream f(name, std::ios::binary);
     if (!f) kor::error_stop("Cannot open the file " + name);
     std::ostringstream text;
@@ -44,9 +54,8 @@ std::string read_whole_file(const std::string& name) {
     return text.str();
 }
 
-void read_layout_top(KorbState& st, const std::string& text) {
+void read_layout_top(KorbState& st) {
     ScoreState& sc = st.score;
-    sc.layout.open(text);
     const kor::LayoutHead h = sc.layout.reader().read_head();
     sc.basename = h.basename.substr(0, 24);
     sc.lbase = static_cast<int>(sc.basename.size());
@@ -94,13 +103,22 @@ void start_timing(KorbState& st) {
     }
 }
 
-void start_up(KorbState& st, std::string& input) {
+void start_up(KorbState& st, std::ifstream& input) {
     ScoreState& sc = st.score;
     kor::console().line("");
     kor::console().line("This is korb, Version 1.43, 15 November 98");
-    read_layout_top(st, read_whole_file("kortex.dat"));
-    sc.source = split_lines(read_whole_file(sc.basename.substr(0, sc.lbase) + ".kor"));
+    const kor::LayoutHead layout = checked_layout_head(kor::layout_file_name);
+    if (!sc.layout.open_file(kor::layout_file_name)) kor::error_stop("Cannot open the file kortex.dat");
+    read_layout_top(st);
+    check_named_score(sc);
+    if (kor::is_folder(input_name(sc))) kor::error_stop("Cannot open the file " + input_name(sc) + ": it is a folder");
+    input.open(input_name(sc), std::ios::binary);
+    if (!input) kor::error_stop("Cannot open the file " + input_name(sc));
+    check_layout_not_older(input_name(sc));
+    sc.source = &input;
     reread_header(sc);
+    check_layout_music_size(layout, sc);
+    kor::remove_stale_part(result_name(sc));
     read_page_table(st);
     sc.staffheightfac = 2.98156f / sc.hsize;
     read_figure_flag(st);
@@ -116,11 +134,6 @@ void start_up(KorbState& st, std::string& input) {
     sc.isyspage = 0;
     sc.endbarcode = 'E';
     sc.firstblock = true;
-    input.clear();
-    for (std::size_t i = static_cast<std::size_t>(sc.nextline); i < sc.source.size(); ++i) {
-        input += sc.source[i];
-        input += '\n';
-    }
 }
 
 }  // namespace korb

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "second-pass/midi/midi_score.hpp"
-#include "second-pass/reader/note_records.hpp"
-#include "second-pass/slurs/slur_state.hpp"
+#include "second-pass/state/note_records.hpp"
+#include "second-pass/state/slur_state.hpp"
 
 namespace korb::midi {
 

@@ -2,8 +2,8 @@
 // the sound, read in this one file so that the bit layout is named in one place.
 #pragma once
 
-#include "second-pass/reader/note_records.hpp"
-#include "second-pass/slurs/slur_state.hpp"
+#include "second-pass/state/note_records.hpp"
+#include "second-pass/state/slur_state.hpp"
 
 namespace korb::midi {
 

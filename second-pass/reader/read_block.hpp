@@ -2,6 +2,10 @@
 // one symbol (or one chain: a note pair, an xtuplet) per call.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace korb {
 
 struct KorbState;
@@ -12,6 +16,21 @@ struct NoteRecords;
 // spaces, voltas, the multibar rest, clef-change counts) emptied. The driver then does its
 // staff reset for every staff (reset_voice, and clefpos[iv][0] = the staff's middle line).
 void begin_block(KorbState& st);
+
+// The marks that follow voice 1's last note of the block just written, for the next block.
+struct CarriedMarks {
+    int flag1 = 0;            // carried_flag1_marks bits
+    int flag2 = 0;            // carried_flag2_marks bits
+    std::string voltatext;    // the text of a volta that starts there
+    // Literal TeX strings after the last note of a staff's first voice: (voice, text)
+    std::vector<std::pair<int, std::string>> literals;
+};
+CarriedMarks marks_after_last_note(const NoteRecords& nr, int nv);
+
+// After the block start: the carried marks go onto voice 1's first note, with the key of a
+// carried key change (cmds.newkey, which this block's own "K" may overwrite) kept aside;
+// carried literal strings go onto their voice's first note.
+void place_carried_marks(KorbState& st, const CarriedMarks& marks);
 
 // Reads one symbol. Clears `reading` after the "/" that ends the block's last voice line;
 // sets st.score.eoi (and clears `reading`) when the input ends before the next symbol.

@@ -28,6 +28,22 @@ LayoutFile two_systems() {
     return f;
 }
 
+const std::string damaged = "The layout in kortex.dat is damaged: run kora again\nReturn code 1\n";
+
+// What the console shows when the reading stops the run with status 1.
+template <class Read>
+std::string stop_shown(Read read) {
+    std::istringstream typed;
+    std::ostringstream shown;
+    ConsoleRedirect redirect(typed, shown);
+    try {
+        read();
+    } catch (const RunStop& stop) {
+        if (stop.status == exit_error) return shown.str();
+    }
+    return "no error stop";
+}
+
 std::string written(const LayoutFile& f) {
     std::ostringstream out;
     write_layout_file(out, f);
@@ -49,6 +65,28 @@ TEST(LayoutFile, WritesEveryRecordInItsField) {
         " 5.23168E+00\n"
         "    4   4.133E+01   1.125E+00   3.284E-01   1.767E+00   0.000E+00     8224\n";
     EXPECT_EQ(written(two_systems()), expected);
+}
+
+// A long score's systems start past bar 99999; the layout keeps those bars.
+TEST(LayoutFile, BarNumbersPastFiveDigitsReadBack) {
+    LayoutFile file = two_systems();
+    file.systems[1].firstbar = 123456;
+    file.systems[1].nbars = 100001;
+    const std::string text = written(file);
+    EXPECT_NE(text.find("\n123456\n"), std::string::npos);
+    EXPECT_NE(text.find("\n100001   4.133E+01"), std::string::npos);
+    std::istringstream in(text);
+    LayoutFileReader reader(in);
+    reader.read_head();
+    std::vector<PageRecord> pages;
+    int nextsysbar = 0;
+    reader.read_sizes_and_pages(pages, nextsysbar);
+    reader.read_ptsperunit();
+    reader.read_system();
+    ASSERT_TRUE(reader.read_nextsysbar(nextsysbar));
+    EXPECT_EQ(nextsysbar, 123456);
+    reader.read_ptsperunit();
+    EXPECT_EQ(reader.read_system().nbars, 100001);
 }
 
 TEST(LayoutFile, ReadsBackInStepWithTheMusic) {
@@ -119,20 +157,44 @@ TEST(LayoutFile, AFileThatEndsEarlyStops) {
     };
     for (const char* text : cuts) {
         std::istringstream in(text);
-        std::istringstream typed;
-        std::ostringstream shown;
-        ConsoleRedirect redirect(typed, shown);
         LayoutFileReader reader(in);
-        try {
-            reader.read_head();
-            std::vector<PageRecord> pages;
-            int first = 0;
-            reader.read_sizes_and_pages(pages, first);
-            ADD_FAILURE() << "no stop for: " << text;
-        } catch (const RunStop& stop) {
-            EXPECT_EQ(stop.status, exit_error);
-            EXPECT_NE(shown.str().find("kortex.dat"), std::string::npos);
-        }
+        EXPECT_EQ(stop_shown([&reader] {
+                      reader.read_head();
+                      std::vector<PageRecord> pages;
+                      int first = 0;
+                      reader.read_sizes_and_pages(pages, first);
+                  }),
+                  damaged)
+            << text;
+    }
+}
+
+// The whole file at once, as the second pass checks it before it starts.
+TEST(LayoutFile, ReadsTheWholeFile) {
+    std::istringstream in(written(two_systems()));
+    const LayoutFile f = read_layout_file(in);
+    EXPECT_EQ(f.head.basename, "song");
+    EXPECT_EQ(f.head.startkey, 2);
+    EXPECT_EQ(f.sizes.nsyst, 2);
+    ASSERT_EQ(f.pages.size(), 1u);
+    EXPECT_EQ(f.pages[0].systems, 2);
+    ASSERT_EQ(f.systems.size(), 2u);
+    EXPECT_EQ(f.systems[1].firstbar, 5);
+    EXPECT_FLOAT_EQ(f.systems[1].ptsperunit, 5.23168f);
+    EXPECT_EQ(f.systems[1].nbars, 4);
+    EXPECT_EQ(f.systems[1].classmask, 8224);
+}
+
+TEST(LayoutFile, WholeFileWithARecordTooFewOrTooMany) {
+    const std::string full = written(two_systems());
+    const std::string cases[] = {
+        full.substr(0, full.rfind("    5\n")),   // the second system missing
+        full + "    9\n",                        // a third system's first bar
+        "song\n 5\n" + full.substr(full.find('\n', 5) + 1),   // a length that is not the name's
+    };
+    for (const std::string& text : cases) {
+        std::istringstream in(text);
+        EXPECT_EQ(stop_shown([&in] { read_layout_file(in); }), damaged) << text;
     }
 }
 

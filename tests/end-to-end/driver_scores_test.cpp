@@ -378,6 +378,61 @@ TEST(DriverScores, MeterOrKeyChangeAtTheFirstBar) {
     }
 }
 
+// A key change, a left repeat or a volta mark written after voice 1's last note of
+// a block belongs to the next block's first note, as when it opens that block.
+TEST(DriverScores, ChangesAfterTheLastNoteOfABlockActAtTheNextBlock) {
+    const std::string solo = "1 1 4 4 4 4 0 0 1 1 20 0.0\nHarp\nt\n./\n";
+    const std::string piano = "2 1 4 4 4 4 0 0 1 1 20 0.0\nPiano\ntt\n./\n";
+    const auto key_change = [](const char* key) {
+        return Lines{std::string(R"(\xbar\addspace{-\afterruleskip}\generalsignature{)") + key + "}%",
+                     R"(\zchangecontext\addspace{-.5\afterruleskip}%)"};
+    };
+    const std::string voltas = "c44 d e f V1 /\nc4 d e f Vx /\nc4 d e f /\n";
+    struct Case { const char* what; std::string score; int bar; Lines start; };
+    const Case cases[] = {
+        {"key change after voice 1", solo + "c44 d e f K+0-3 /\nc4 d e f /\n", 2, key_change("-3")},
+        {"key change in the lower staff's line", piano + "c44 d e f /\nc4 d e f K+0-3 /\nc4 d e f /\nc4 d e f /\n",
+         2, key_change("-3")},
+        // the next block's own change at its first note replaces the one left for it
+        {"two changes on one note", solo + "c44 d e f K+0-3 /\nK+0+2 c4 d e f /\n", 2, key_change("2")},
+        {"the next block changes again later", solo + "c44 d e f K+0-3 /\nc4 d K+0+2 e f /\n", 2, key_change("-3")},
+        {"left repeat", solo + "c44 d e f Rl /\nc4 d e f /\n", 2, {R"(\setleftrepeat)", R"(\xbar)"}},
+        {"volta opens", solo + voltas, 2, {R"(\Setvolta1%)", R"(\xbar)"}},
+        {"volta closes", solo + voltas, 3, {R"(\endvolta)", R"(\xbar)"}},
+    };
+    for (const Case& c : cases) {
+        kortest::ScratchDir dir;
+        const Score s = both_passes("carry", c.score);
+        ASSERT_EQ(s.first.status, 0) << s.first.output;
+        ASSERT_EQ(s.run.status, 0) << s.run.output;
+        EXPECT_EQ(s.bar_start(c.bar), c.start) << c.what;
+    }
+}
+
+// "P" with its letters and digits is one symbol up to its blank: nothing of it
+// is read again as a note, a rest or a figure.
+TEST(DriverScores, PageNumberingSymbolRunsToItsBlank) {
+    const std::string solo = "1 1 4 4 4 4 0 0 1 1 20 0.0\nHarp\nt\n./\n";
+    const std::string form_a = R"(\def\rhead{\tempo\hfil\folio}\def\lhead{\tempo\folio\hfil}%)";
+    const std::string form_b = R"(\def\rhead{\tempo\folio\hfil}\def\lhead{\tempo\hfil\folio}%)";
+    kortest::ScratchDir dir;
+    // "l" with no page number gives form B; the "r" after it is not a rest
+    const Score lr = both_passes("plr", solo + "c44 d e f /\nPlr c44 d e f /\n");
+    ASSERT_EQ(lr.run.status, 0) << lr.first.output << lr.run.output;
+    EXPECT_EQ(count(lr.tex, form_b), 1);
+    const int bar2 = find(lr.tex, "% Bar count 2");
+    ASSERT_GE(bar2, 0);
+    EXPECT_EQ(lr.tex[bar2 + 2], R"(\NOTes\qu c\qu d\qu e\qu f\en%)");
+    // "r" before any digit: no page number, form A; the "2" is not a figure
+    const Score r2 = both_passes("pr2", solo + "c4 6 d e f /\nPr2 c4 d e f /\n");
+    ASSERT_EQ(r2.run.status, 0) << r2.first.output << r2.run.output;
+    EXPECT_EQ(count(r2.tex, form_a), 1);
+    for (const std::string& l : r2.tex) {
+        EXPECT_EQ(l.find(R"(\Figu{0}{2})"), std::string::npos) << l;
+        EXPECT_NE(l.rfind(R"(\pageno)", 0), 0u) << l;
+    }
+}
+
 // A movement break read in the middle of a block starts at its own system, even
 // when an earlier system starts in the same block.
 TEST(DriverScores, MovementBreakInsideALongerBlock) {

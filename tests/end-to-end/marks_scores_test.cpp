@@ -81,6 +81,64 @@ TEST(MarksScores, DynamicsWithTheirShifts) {
 // Figures under the bass at their notes (one floating an eighth after the
 // third note's start, so half a column before the fourth); an arpeggio from the
 // bass c to the treble c across the staves.
+// A shifted ornament keeps its shift wherever the note lies: below level 0 (a first
+// note with no octave digit), and on a rest that takes the upper voice's place.
+TEST(MarksScores, ShiftedOrnamentsBelowLevelZeroAndOnUpperVoiceRests) {
+    struct Case { const char* what; std::string score; const char* text; };
+    const Case cases[] = {
+        // f near level 0, stem up: the mark goes at max(L + 2, 35 + 5) = 40, + 3
+        // gives level 41, octave 2 after octave 0
+        {"treble", "1 1 3 4 3 4 0 0 1 1 20 0.0\nPiano\nt\n./\nf4 ou+3 e4 d4 /\n", R"(\upz{''a})"},
+        {"fermata", "1 1 3 4 3 4 0 0 1 1 20 0.0\nPiano\nt\n./\nf4 of+3 e4 d4 /\n", R"(\fermataup{''a})"},
+        // the rest is drawn 4 below the middle line; the fermata at max(31 + 2, 40) - 2
+        // = 38, + 3 gives 41, octave 2 after the c of octave 1
+        {"rest of a two-voice staff", std::string(piano) + "c45 r4 of+3 e f //\nc44 d e f /\n",
+         R"(\ql{'c}\fermataup{'a}\lower4\internote\qp)"},
+    };
+    for (const Case& c : cases) {
+        const std::string bar = kortest::bar_text(both_passes(c.score).tex, 1);
+        EXPECT_NE(bar.find(c.text), std::string::npos) << c.what << "\n" << bar;
+    }
+}
+
+// The beam's ornament level for a chord note's ornament holds in every bar of a block.
+TEST(MarksScores, ChordNoteOrnamentInABeamInALaterBar) {
+    const Lines tex = both_passes(std::string(piano) + "g85 zc4 o+ a b a g4 a | g85 zc4 o+ a b a g4 a /\n").tex;
+    for (int bar : {1, 2}) {
+        EXPECT_NE(kortest::bar_text(tex, bar).find(R"(\ptr{'f}\zq{``c})"), std::string::npos)
+            << "bar " << bar << "\n" << joined(tex);
+    }
+}
+
+// Only the fermata of a rest that fills the bar waits for the rest at the bar
+// line; its other ornaments stand in the bar's group. A whole-bar rest that is
+// not centred keeps its fermata in place: above the middle line at 40 - 2.
+TEST(MarksScores, WholeBarRestKeepsItsOrnaments) {
+    const ScoreCase cases[] = {
+        {"centred rest", std::string(piano) + "c4 d e f r0 of ot c4 d e f /\n",
+         {"% Bar count 2", R"(\xbar)", R"(\NOTES\shake{'g}\en%)",
+          R"(\def\atnextbar{\znotes\centerbar{\pause\fermataup7}&\en}%)"}},
+        {"multibar rest with repeated ornaments", std::string(piano) + "c4 d e f of ot: rm3 /\n",
+         {"% Bar count 2", R"(\xbar)", R"(\NOTES\shake{'g}\en%)", R"(\def\atnextbar{\znotes\mbrest{3}{0}0\en}%)"}},
+        {"rest kept in place", std::string(piano) + "c4 d e f r0o of c4 d e f /\n",
+         {"% Bar count 2", R"(\xbar)", R"(\NOTES\Fermataup{'e}\pause\en%)", "% Bar count 3"}},
+        {"blind rest", std::string(piano) + "c4 d e f r0b of c4 d e f /\n",
+         {"% Bar count 2", R"(\xbar)", R"(\NOTES\Fermataup{'e}\sk\en%)", "% Bar count 3"}},
+    };
+    expect_blocks(std::begin(cases), std::end(cases));
+}
+
+// A literal TeX string after a staff's last note of a block stands before its
+// first note of the next block, as when it opens that line.
+TEST(MarksScores, LiteralTexAfterTheLastNoteOfABlock) {
+    const ScoreCase cases[] = {
+        {"both staves", "2 1 4 4 4 4 0 0 1 1 20 0.0\nPiano\ntt\n./\n"
+                        "c44 d e f \\sk\\ /\nc44 d e f \\hsk\\ /\nc44 d e f /\nc44 d e f /\n",
+         {"% Bar count 2", R"(\xbar)", R"(\NOTes\sk\qu c\qu d\qu e\qu f|\hsk\qu c\qu d\qu e\qu f\en%)"}},
+    };
+    expect_blocks(std::begin(cases), std::end(cases));
+}
+
 TEST(MarksScores, FiguresAndAnArpeggioAcrossTheStaves) {
     PassResult run = both_passes(std::string(grand) + "c44 ? 6 d #6 e x18#6 f 7 /\nc44 ? d e f /\n");
     // one system on the page: the staves stand 10 apart

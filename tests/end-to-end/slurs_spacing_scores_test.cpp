@@ -172,6 +172,20 @@ TEST(SlursSpacingScores, GraceGroupAfterTheLastNoteOfABar) {
     EXPECT_EQ(all.find("\\znotes\\shlft"), std::string::npos) << all;
 }
 
+TEST(SlursSpacingScores, UserSpaceAtTheBarStartOfALowerStaff) {
+    // The bar's first events are taken staff by staff, each staff's first voice
+    // before its second: staff 2's "X2p" at the bar start is not lost behind
+    // staff 1's second voice, which opens with a grace group.
+    const std::string bar = "c d e f g a b c d e f g a b c d";
+    const std::string score = "2 2 4 4 4 4 0 0 1 1 20 0.0\nFlute\nOboe\ntt\n./\nc14 d e f g a b c d e f g a b c d |\n" +
+                              bar + " |\n" + bar + " |\n" + bar + " //\n"
+                              "G4c4 d e f e44 f g a | e f g a | e f g a | e f g a /\n"
+                              "X2p c44 d e f | c d e f | c d e f | c d e f /\n";
+    const std::string all = joined(engrave(score));
+    EXPECT_NE(all.find("\\ast{4.94}"), std::string::npos) << all;
+    EXPECT_EQ(all.find("\\ast{4.53}"), std::string::npos) << all;
+}
+
 TEST(SlursSpacingScores, TripletAgainstAQuarterStretchesBothStaves) {
     // The triplet of quarters gets 3 x sqrt(8 / 3) = 4.899 natural units where
     // the other staff's quarter has sqrt(8) = 2.828: the quarter's staff is

@@ -33,11 +33,12 @@ TEST(ToolCommandLine, HelpShowsUsageAndRunsNothing) {
     ScratchDir dir;
     const auto a = run_program(KORA_EXE, "--help", "song\n");
     EXPECT_EQ(a.status, 0);
-    EXPECT_EQ(a.output.rfind("Usage: kora [--help] [--version] [BASENAME]\n", 0), 0u) << a.output;
+    EXPECT_EQ(a.output.rfind("Usage: kora [--help] [--version] [--yes] [BASENAME]\n", 0), 0u) << a.output;
     EXPECT_EQ(a.output.find("Please type a basename"), std::string::npos);
     const auto b = run_program(KORB_EXE, "--help", "");
     EXPECT_EQ(b.status, 0);
-    EXPECT_EQ(b.output.rfind("Usage: korb [--help] [--version] [--midi] [--tempo N]\n", 0), 0u) << b.output;
+    EXPECT_EQ(b.output.rfind("Usage: korb [--help] [--version] [--no-wait] [--midi] [--tempo N] [FOLDER | SCORE]\n", 0), 0u)
+        << b.output;
     EXPECT_FALSE(file_exists("koraerr.dat"));
 }
 
@@ -63,7 +64,7 @@ TEST(ToolCommandLine, BadCommandLinesAreRefused) {
     struct Case { const char* exe; const char* args; };
     const Case cases[] = {
         {KORA_EXE, "-x"}, {KORA_EXE, "--tex song"}, {KORA_EXE, "song other"},
-        {KORB_EXE, "song"}, {KORB_EXE, "--verbose"},
+        {KORB_EXE, "song other"}, {KORB_EXE, "--verbose"}, {KORB_EXE, "--yes"}, {KORA_EXE, "--no-wait"},
     };
     for (const auto& c : cases) {
         ScratchDir dir;

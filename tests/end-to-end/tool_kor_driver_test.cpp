@@ -70,18 +70,20 @@ TEST(ToolKorDriver, RefusesWhatItCannotRun) {
 // --tex without a TeX program: both passes ran, the result is named (under the
 // path of the header) and the status says TeX could not be run.
 TEST(ToolKorDriver, TexWithoutATexProgram) {
-    ScratchDir dir;
-    std::filesystem::create_directory("out");
-    write_file("song.kor",
-               "% a duet\n---\n\\def\\x{y}\n---\n2 0 2\n"
-               "4 4 4 4 0 0 1 1 20 0\n%\nPiano\ntb\nout/ the path\n"
-               "c44 d e f /\nc43 d e f /\n");
-    const auto run = run_program("env", "KOR_TEX=no-such-tex-program '" + kor + "' --tex song", "");
-    EXPECT_EQ(run.status, 127) << run.output;
-    EXPECT_TRUE(has(run.output, second_done)) << run.output;
-    EXPECT_TRUE(has(run.output, "\"no-such-tex-program\"")) << run.output;
-    EXPECT_TRUE(has(run.output, "\"out/song.tex\"")) << run.output;
-    EXPECT_TRUE(file_exists("out/song.tex"));
+    for (const std::string folder : {"out", "a-folder-name-well-past-forty-characters-long"}) {
+        ScratchDir dir;
+        std::filesystem::create_directory(folder);
+        write_file("song.kor",
+                   "% a duet\n---\n\\def\\x{y}\n---\n2 0 2\n"
+                   "4 4 4 4 0 0 1 1 20 0\n%\nPiano\ntb\n" + folder + "/ the path\n"
+                   "c44 d e f /\nc43 d e f /\n");
+        const auto run = run_program("env", "KOR_TEX=no-such-tex-program '" + kor + "' --tex song", "");
+        EXPECT_EQ(run.status, 127) << run.output;
+        EXPECT_TRUE(has(run.output, second_done)) << run.output;
+        EXPECT_TRUE(has(run.output, "\"no-such-tex-program\"")) << run.output;
+        EXPECT_TRUE(has(run.output, "\"" + folder + "/song.tex\"")) << run.output;
+        EXPECT_TRUE(file_exists(folder + "/song.tex"));
+    }
 }
 
 TEST(ToolKorDriver, VersionOfBothPasses) {

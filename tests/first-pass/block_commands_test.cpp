@@ -119,6 +119,8 @@ TEST(BlockCommandErrors, EveryMessageAtItsColumnAndBar) {
         {"m0/4/0/4", nullptr, "Digit 0 not allowed here", 4},
         {"m0404", nullptr, "Digit 0 not allowed here", 2},
         {"m3x34", nullptr, "There must be a digit here", 3},
+        {"m34-312", nullptr, "Printed meter cannot be printed", 4},      // -3 over 12: no field for 12
+        {"Tt", later_block, "Titles must be in the first input block", 1},   // korb would never print it
         {"Cx", nullptr, "Must have t,s,m,a,n,r,b or 1-6 after C", 2},
         {"Rl", in_second_voice, "Repeats can only go in voice 1", 1},
         {"Rlx", nullptr, "Illegal character after \"R\" (repeat/double bar)", 3},
@@ -264,6 +266,14 @@ TEST_F(BlockCommands, VoltaTextRunsToTheBlank) {
     EXPECT_TRUE(ks.blk.volta_seen);
     EXPECT_EQ(ks.src.icol, 4);
     EXPECT_EQ(shown(), "");
+}
+
+TEST_F(BlockCommands, VoltaTextPastTenCharactersWarnsAndGoesOn) {
+    EXPECT_EQ(run("V1234567890xb c4"), -1);   // ten characters of text and two options
+    EXPECT_EQ(shown(), "");
+    ks.blk.volta_seen = false;   // as in the next block
+    EXPECT_EQ(run("V1.2.3.4.5.6. c4"), -1);
+    EXPECT_EQ(shown(), "WARNING: Volta text in line 1 is cut to 10 characters\n");
 }
 
 TEST_F(BlockCommands, SecondVoltaInABlockWarnsAndGoesOn) {

@@ -11,8 +11,8 @@ TEST_F(CheckerErrors, MarksThatAreAccepted) {
     accept({
         "[u c8 d e f ] c2 /\n",
         "[+3m2 c8 d ][ e f ]j c2 /\n",
-        "s1d+5+1.5 c0 )A /\n",
-        "( t c0 tB /\n",
+        "c0 s1d+5+1.5 c0 )A /\n",
+        "( c4 t c2 tB c4 /\n",
         "c4 oT: c o: c oes+3 c of /\n",
         "c4 og-12 c ofd c os: c o: /\n",
         "c4 x12ab 5 c 6 c 7 c /\n",
@@ -20,6 +20,19 @@ TEST_F(CheckerErrors, MarksThatAreAccepted) {
         "c0 \\hbox{}\\ \\\\\\ab\\c\\ ? /\n",
         "X:2 c4 X: XB.5 XP-1 c4 XS2 c2 /\n",
     });
+}
+
+TEST_F(CheckerErrors, MarksOnTheNoteBeforeNeedOne) {
+    expect({
+        {"Dp d0 /\n", "ERROR in line 1, bar 1: Cannot put dynamic mark before first note in line", 1},
+        {"  ou c0 /\n", "ERROR in line 1, bar 1: Cannot put ornament before first note in line", 3},
+        {"s c0 s /\n", "ERROR in line 1, bar 1: Cannot put slur or tie before first note in line", 1},
+        {"t1 c0 /\n", "ERROR in line 1, bar 1: Cannot put slur or tie before first note in line", 1},
+        {"c0 s /\n) c0 /\n", "ERROR in line 2, bar 1: Cannot put slur or tie before first note in line", 1},
+        {"c0 /\nc0 //\nDf c0 /\n", "ERROR in line 3, bar 1: Cannot put dynamic mark before first note in line", 1},
+        {"c0 /\nc0 /\nc0 /\nop c0 /\n", "ERROR in line 4, bar 2: Cannot put ornament before first note in line", 1},
+    }, 2);
+    accept({"( c0 ) /\n", "c0 | Dp c0 s /\n", "c0 s /\nc0 s /\n"});
 }
 
 TEST_F(CheckerErrors, ForcedBeams) {
@@ -30,7 +43,11 @@ TEST_F(CheckerErrors, ForcedBeams) {
         {"[ c8 ]x /\n", "ERROR in line 1, bar 1: \"]\" must be followed by blank, \"j\", or \"[\"", 7},
         {"[m5 /\n", "ERROR in line 1, bar 1: Forced multiplicity for a beam must be 1, 2, 3, or 4", 3},
         {"[q /\n", "ERROR in line 1, bar 1: Illegal character after [", 2},
+        {"[+34 c8 d ] c4 c2 /\n", "ERROR in line 1, bar 1: Forced beam height or slope must be in the range (-30,33)", 4},
+        {"[+3-99999999999 c8 d ] c4 c2 /\n",
+         "ERROR in line 1, bar 1: Forced beam height or slope must be in the range (-30,33)", 15},
     });
+    accept({"[+33-30+99 c8 d ] c4 c2 /\n"});
 }
 
 TEST_F(CheckerTest, BeamHeightDigitsNeedASign) {
@@ -56,7 +73,7 @@ TEST_F(CheckerErrors, SlursAndTies) {
         {"s+1+6.4 c0 /\n", "ERROR in line 1, bar 1: Slur horiz shift must be in range (-6.3,6.3)", 7},
         {"sq c0 /\n", "ERROR in line 1, bar 1: Illegal character in slur symbol", 2},
     });
-    accept({"s+15.4-6.3 c0 /\n"});
+    accept({"c0 s+15.4-6.3 /\n"});
 }
 
 TEST_F(CheckerErrors, Ornaments) {
@@ -73,7 +90,11 @@ TEST_F(CheckerErrors, Ornaments) {
         {"c0 oex /\n", "ERROR in line 1, bar 2: Illegal character after \"e\" in edit. accid. symbol", 6},
         {"c0 o.x /\n", "ERROR in line 1, bar 2: Illegal character in ornament symbol", 6},
         {"c0 o.:x /\n", "ERROR in line 1, bar 2: \":\" must be followed by blank in \"o: \"", 7},
+        {"c0 o.+96 /\n", "ERROR in line 1, bar 2: Ornament shift must be in the range (-32,95)", 8},
+        {"c0 o.-32.6 /\n", "ERROR in line 1, bar 2: Ornament shift must be in the range (-32,95)", 10},
+        {"c0 ou+99999999999 /\n", "ERROR in line 1, bar 2: Ornament shift must be in the range (-32,95)", 17},
     });
+    accept({"c0 o.+95 /\n", "c0 o.-32 /\n"});
     expect({{"c0 /\nc0 og /\n", "ERROR in line 2, bar 2: segno can only be in voice 1", 5}}, 2);
 }
 

@@ -59,12 +59,15 @@ TEST(KoraRun, BasenameIsCutAtTheDotAndTheBlank) {
     }
 }
 
-TEST(KoraRun, EmptyOrOverlongBasenameStops) {
+TEST(KoraRun, EmptyOverlongOrDottedBasenameStops) {
     const struct { const char* typed; const char* message; } cases[] = {
         {"\n", "No basename was given\n"},
         {"", "No basename was given\n"},   // the end of standard input
         {".kor\n", "No basename was given\n"},
-        {"abcdefghijklmnopqrstuvwxy\n", "A basename may have at most 24 characters\n"},
+        {"abcdefghijklmnopqrstuvwxy\n",
+         "A basename has no dots and at most 24 characters: \"abcdefghijklmnopqrstuvwxy\"\n"},
+        {"abcdefghijklmnopqrstuvwx.song.kor\n",   // not cut to a name that happens to exist
+         "A basename has no dots and at most 24 characters: \"abcdefghijklmnopqrstuvwx.song.kor\"\n"},
     };
     for (const auto& c : cases) {
         ScratchDir dir;

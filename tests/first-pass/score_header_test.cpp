@@ -120,6 +120,9 @@ TEST(ScoreHeader, PlainErrorsStopTheRun) {
         {"1 1 4 4 4 4 0 0 2 1 20 0\n", "Error in input file: npages > nsyst\nReturn code 1\n"},
         {"1 1 4 4 x\n", "Found \"x\" instead of number\nReturn code 1\n"},
         {"---\n1 1\n", "You did not terminate type 0 TeX input with \"---\"\nReturn code 1\n"},
+        // No number is turned into a count it cannot be.
+        {"1 1 4 4 40000000000000004 4 0 0 1 1 20 0\n", "Number in header is too big: 40000000000000004\nReturn code 1\n"},
+        {"1 1 4 4 4 4 0 0 1 -99999999999 20 0\n", "Number in header is too big: -99999999999\nReturn code 1\n"},
     };
     for (const auto& c : cases) {
         HeaderRun r(c.input);
@@ -130,6 +133,53 @@ TEST(ScoreHeader, PlainErrorsStopTheRun) {
         EXPECT_EQ(r.status, 1) << c.input;
         EXPECT_EQ(r.shown.str(), c.console) << c.input;
     }
+}
+
+TEST(ScoreHeader, PrintedMeterMustFitItsFields) {
+    struct Case { const char* meter; bool printable; };
+    const Case cases[] = {
+        {"6 8", true},   {"12 16", true}, {"99 99", true}, {"0 5", true},  {"0 9", true},
+        {"4 0", true},   {"-4 4", true},  {"-9 9", true},  {"0 0", true},
+        {"4 -3", false}, {"99999 4", false}, {"100 4", false}, {"4 100", false},
+        {"-11 4", false}, {"-4 10", false},  {"-4 -4", false}, {"0 -2", false},   // -11 counts -10
+    };
+    for (const auto& c : cases) {
+        HeaderRun r(std::string("1 1 4 4 ") + c.meter + " 0 0 1 1 20 0\nPiano\nt\n./\n");
+        if (c.printable) {
+            EXPECT_EQ(r.status, -1) << c.meter << r.shown.str();
+            continue;
+        }
+        EXPECT_EQ(r.status, 1) << c.meter;
+        EXPECT_EQ(r.shown.str(), "Printed meter in header cannot be printed\nReturn code 1\n") << c.meter;
+    }
+}
+
+TEST(ScoreHeader, LongerLineStopsWithTheReportInBarZero) {
+    const std::string long_path = "./" + std::string(125, 'p') + "/x";   // 129 characters
+    struct Case { std::string input; int linenum; std::string line; };
+    const Case cases[] = {
+        {"1 1 4 4 4 4 0 0 1 1 20 0" + std::string(110, ' ') + "1\n", 1, ""},
+        {"1 1 4 4 4 4 0 0 1 1 20 0\nPiano\nt\n" + long_path + "\n", 4, long_path},
+        {"---\n\\def\\x{" + std::string(125, 'y') + "}\n---\n", 2, "\\def\\x{" + std::string(125, 'y') + "}"},
+    };
+    for (const auto& c : cases) {
+        kortest::ScratchDir dir;
+        HeaderRun r(c.input);
+        const std::string line = c.line.empty() ? c.input.substr(0, c.input.size() - 1) : c.line;
+        const std::string marker(77, ' ');
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.shown.str(), "\n\nERROR in line " + std::to_string(c.linenum) +
+                                     ", bar 0: Line is longer than 128 characters\n" + marker + "v\n... " +
+                                     line.substr(54, 74) + "\n" + marker + "^\nReturn code 1\n");
+    }
+}
+
+TEST(ScoreHeader, LongInstrumentNameIsCutWithAWarning) {
+    const std::string name(80, 'n');
+    HeaderRun r("2 2 4 4 4 4 0 0 1 1 20 0\n% a comment of more than 79 characters: " + std::string(60, '%') +
+                "\n" + name + "\n" + std::string(79, 'm') + "   \ntb\n./\n");
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.shown.str(), "WARNING: Instrument name in line 3 is cut to 79 characters\n");
 }
 
 TEST(ScoreHeader, BrokenHeadersStopWithAClearLine) {

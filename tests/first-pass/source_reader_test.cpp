@@ -50,18 +50,47 @@ struct Reader {
     }
 };
 
-TEST(SourceReader, LinesAreCutAndPaddedTo128Columns) {
+TEST(SourceReader, LinesArePaddedTo128Columns) {
     const std::string full(127, 'a');
-    Reader r(full + "b\n" + full + "cd\nx\n");
+    Reader r(full + "b\n" + full + "c    \r\nx\n");   // blanks past column 128 lose nothing
     for (int c = 1; c <= 128; ++c) nextchar(r.src);
     EXPECT_EQ(r.src.icol, 128);
     EXPECT_EQ(r.src.at(128), 'b');
     for (int c = 1; c <= 128; ++c) nextchar(r.src);
-    EXPECT_EQ(r.src.at(128), 'c');   // the "d" beyond column 128 is lost
+    EXPECT_EQ(r.src.at(128), 'c');
     EXPECT_EQ(nextchar(r.src), 'x');
     EXPECT_EQ(r.src.linenum, 3);
     EXPECT_EQ(nextchar(r.src), ' ');  // a short line is padded with blanks
     EXPECT_EQ(r.src.lastchar, 'x');
+}
+
+// The report for a line of 129 characters: its column 128 marked, in bar 3.
+std::string long_line_report(int linenum, const std::string& line) {
+    const std::string marker(77, ' ');
+    return "\n\nERROR in line " + std::to_string(linenum) + ", bar 3: Line is longer than 128 characters\n" + marker +
+           "v\n... " + line.substr(54, 74) + "\n" + marker + "^\nReturn code 1\n";
+}
+
+TEST(SourceReader, LongerLineStopsWithItsLineNumber) {
+    const std::string long_line = std::string(120, 'c') + " d e f g";   // 128 characters and one more
+    ASSERT_EQ(long_line.size(), 128u);
+    struct Case { std::string input; int linenum; std::string line; };
+    const Case cases[] = {
+        {"c4 /\n" + long_line + "/\n", 2, long_line + "/"},                  // music
+        {"c4 /\n% b" + long_line + "\n", 2, "% b" + long_line},              // goes to the TeX: no cut either
+        {"MS1\nc4 /\n" + long_line + "/ M\n", 3, long_line + "/ M"},         // a stored macro, read later
+    };
+    for (const Case& c : cases) {
+        kortest::ScratchDir dir;
+        Reader r(c.input);
+        r.src.bar_now = [] { return 3; };
+        EXPECT_EQ(r.stop_status(1), long_line_report(c.linenum, c.line)) << c.input;
+    }
+}
+
+TEST(SourceReader, CommentLineMayBeLonger) {
+    Reader r("c4 /\n%" + std::string(200, 'x') + "\nd4 /\n");
+    EXPECT_EQ(r.music(), "c4 / %" + std::string(127, 'x') + "d4 /");   // its first 128 columns are read
 }
 
 TEST(SourceReader, EndOfInputIsFlaggedWithoutACharacter) {

@@ -26,6 +26,17 @@ bool holds_block(const Lines& lines, const Lines& block) {
     return false;
 }
 
+std::string bar_text(const Lines& lines, int bar) {
+    const std::string mine = "% Bar count " + std::to_string(bar);
+    std::string text;
+    bool in = false;
+    for (const auto& line : lines) {
+        if (line.rfind("% Bar count", 0) == 0) in = line == mine;
+        if (in) text += line + "\n";
+    }
+    return text;
+}
+
 BothPasses run_both_passes(const std::string& score, const std::string& name) {
     ScratchDir dir;
     write_file(name + ".kor", score);

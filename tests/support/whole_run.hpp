@@ -17,6 +17,10 @@ std::string joined(const Lines& lines);   // the lines again, each ended by "\n"
 // True when block stands in lines as consecutive lines.
 bool holds_block(const Lines& lines, const Lines& block);
 
+// The text of bar n as written: the lines from "% Bar count n" up to the next bar's
+// comment or the end, each ended by "\n"; empty when there is no such bar.
+std::string bar_text(const Lines& lines, int bar);
+
 struct BothPasses {
     RunResult first;    // kora's status and console
     RunResult second;   // korb's status and console (not run when kora failed)
