@@ -58,8 +58,7 @@ void MidiFeed::hear_block(const KorbState& st) {
 
 void MidiFeed::write(const std::string& tex_name) const {
     write_result(midi_result_name(tex_name), [this](std::ostream& f) {
-        const std::string bytes = midi::midi_file_bytes(score_);
-        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        midi::put_midi_file(f, score_);
         return static_cast<bool>(f);
     });
 }

@@ -2,34 +2,37 @@
 // the file (big-endian lengths, variable-length delta times).
 #pragma once
 
-#include <array>
+#include <iosfwd>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace korb::midi {
 
-// One event of a track; the longest, a time signature, takes seven bytes.
-struct TimedEvent {
-    int tick = 0;
-    int order = 0;                      // at one tick: meta 0, program 1, note off 2, note on 3
-    std::array<char, 7> bytes{};        // the event without its delta time
-    int size = 0;
+// One track's bytes, its events given in time order.
+class TrackBytes {
+public:
+    explicit TrackBytes(std::string_view name);   // "" for a track without a name
+
+    void tempo(int tick, int quarters_per_minute);
+    void time_signature(int tick, int count, int beat_units);   // beat in 64ths
+    void key_signature(int tick, int key);
+    void program_change(int tick, int channel, int program);
+    void note_on(int tick, int channel, int key, int velocity);
+    void note_off(int tick, int channel, int key);
+    void end(int tick);                           // the end-of-track event, last
+
+    const std::string& body() const { return body_; }
+
+private:
+    void delta(int tick);
+    void meta(int tick, int type, std::string_view data);
+
+    std::string body_;
+    int now_ = 0;
 };
 
-struct Track {
-    std::string name;                   // written first, "" for none
-    std::vector<TimedEvent> events;     // in any order; sorted when written
-    int end = 0;                        // tick of the end-of-track event
-};
-
-TimedEvent tempo_event(int tick, int quarters_per_minute);
-TimedEvent time_signature(int tick, int count, int beat_units);   // beat in 64ths
-TimedEvent key_signature(int tick, int key);
-TimedEvent program_change(int channel, int program);
-TimedEvent note_on(int tick, int channel, int key, int velocity);
-TimedEvent note_off(int tick, int channel, int key);
-
-// The whole file.
-std::string smf_bytes(std::vector<Track> tracks, int division);
+// The file's header chunk, then each track's chunk.
+void put_header(std::ostream& out, int tracks, int division);
+void put_track(std::ostream& out, const TrackBytes& track);
 
 }  // namespace korb::midi

@@ -1,7 +1,11 @@
 #include "second-pass/midi/write_midi.hpp"
 
 #include <algorithm>
-#include <map>
+#include <array>
+#include <functional>
+#include <queue>
+#include <utility>
+#include <vector>
 
 #include "second-pass/midi/play_order.hpp"
 #include "second-pass/midi/smf_file.hpp"
@@ -21,96 +25,157 @@ int stretched(const SoundingBar& bar, int t, bool through) {
 
 int stretched_length(const SoundingBar& bar) { return stretched(bar, bar.length, true); }
 
-struct Span {
+// A note as played: ticks from the start of the piece, repeats played out.
+struct Played {
     int on = 0;
     int off = 0;
+    int key = 0;
     int velocity = 0;
+    int track = 0;
+    int order = 0;   // its place in the bar's notes, which settles a unison at one tick
 };
 
-// Where notes of one key overlap on a channel (a unison of two voices, a held note
-// struck again), the earlier one stops as the later one starts, which keeps the longer end.
-std::vector<Span> without_overlaps(std::vector<Span> spans) {
-    std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.on < b.on; });
-    std::vector<Span> kept;
-    for (Span s : spans) {
-        if (!kept.empty() && kept.back().off > s.on) {
-            s.off = std::max(s.off, kept.back().off);
-            kept.back().off = s.on;
-            if (kept.back().off <= kept.back().on) kept.pop_back();
+bool played_before(const Played& a, const Played& b) {
+    if (a.on != b.on) return a.on < b.on;
+    if (a.key != b.key) return a.key < b.key;
+    return a.order < b.order;
+}
+
+// One instrument's track, its events put out in time order as the bars are played:
+// at one tick the notes that stop (lower keys first), then those that start.
+// Where notes of one key overlap on the channel (a unison of two voices, a held
+// note struck again), the earlier one stops as the later one starts, and the
+// later one keeps the longer end.
+class TrackPlayer {
+public:
+    explicit TrackPlayer(const Instrument& inst) : bytes_(inst.name), channel_(inst.channel) {
+        bytes_.program_change(0, channel_, inst.program);
+        off_.fill(silent);
+    }
+
+    // The notes come in the order of played_before.
+    void start(const Played& n) {
+        if (n.on != tick_) {
+            put_group();
+            tick_ = n.on;
         }
-        if (s.off > s.on) kept.push_back(s);
+        int off = n.off;
+        if (off_[n.key] > n.on) {
+            off = std::max(off, off_[n.key]);
+            stop_at(n.key, n.on);
+        }
+        if (!group_.empty() && group_.back().key == n.key) {   // struck twice at once: one note
+            group_.back().off = std::max(group_.back().off, off);
+            group_.back().velocity = n.velocity;
+            return;
+        }
+        group_.push_back({n.on, off, n.key, n.velocity, n.track, n.order});
     }
-    return kept;
-}
 
-struct Played {
-    std::vector<Track> tracks;
-    std::vector<std::map<int, std::vector<Span>>> spans;   // per track: key -> its notes
-    int end = 0;
+    // Everything still sounding stops; the track ends at `end`, after the last stop.
+    const TrackBytes& finish(int end) {
+        put_group();
+        put_stops_through(end);
+        bytes_.end(end);
+        return bytes_;
+    }
+
+private:
+    static constexpr int silent = -1;
+    using Stop = std::pair<int, int>;   // tick, key
+
+    // The notes that stop up to tick_, then those that start at tick_.
+    void put_group() {
+        put_stops_through(tick_);
+        for (const Played& n : group_) {
+            bytes_.note_on(n.on, channel_, n.key, n.velocity);
+            stop_at(n.key, n.off);
+        }
+        group_.clear();
+    }
+
+    void stop_at(int key, int tick) {
+        off_[static_cast<std::size_t>(key)] = tick;
+        stops_.push({tick, key});
+    }
+
+    void put_stops_through(int tick) {
+        while (!stops_.empty() && stops_.top().first <= tick) {
+            const auto [at, key] = stops_.top();
+            stops_.pop();
+            if (off_[static_cast<std::size_t>(key)] != at) continue;   // cut short, or stopped already
+            bytes_.note_off(at, channel_, key);
+            off_[static_cast<std::size_t>(key)] = silent;
+        }
+    }
+
+    TrackBytes bytes_;
+    int channel_;
+    std::array<int, 128> off_{};   // tick where the sounding note of each key stops
+    std::priority_queue<Stop, std::vector<Stop>, std::greater<Stop>> stops_;
+    int tick_ = 0;                 // the start of the notes in group_
+    std::vector<Played> group_;    // the notes that start at tick_, by key, not yet put out
 };
 
-void play_conductor(Track& conductor, const SoundingBar& bar, int at, int& meter, int& beat, int& key, bool first) {
-    if (first || bar.meter_count != meter || bar.beat_units != beat) {
-        meter = bar.meter_count;
-        beat = bar.beat_units;
-        conductor.events.push_back(time_signature(at, meter, beat));
-    }
-    if (first || bar.key != key) conductor.events.push_back(key_signature(at, key = bar.key));
-    for (const KeyChange& k : bar.key_changes)
-        if (k.key != key) conductor.events.push_back(key_signature(at + stretched(bar, k.at, true), key = k.key));
-}
-
-void play_notes(Played& p, const SoundingBar& bar, int at) {
-    for (const SoundingNote& n : bar.notes) {
-        if (n.track < 1 || n.track >= static_cast<int>(p.spans.size()) || n.length <= 0) continue;
-        const int end = n.start + n.length;
-        const int off = end <= bar.length ? at + stretched(bar, end, n.held)
-                                          : at + stretched_length(bar) + (end - bar.length);
-        p.spans[n.track][n.key].push_back({at + stretched(bar, n.start, true), off, n.velocity});
-        p.end = std::max(p.end, off);
-    }
-}
-
-Played play(const MidiScore& score) {
-    Played p;
-    p.tracks.resize(score.instruments.size() + 1);
-    p.spans.resize(score.instruments.size() + 1);
-    Track& conductor = p.tracks[0];
-    conductor.events.push_back(tempo_event(0, score.tempo));
-    int at = 0, meter = 0, beat = 0, key = 0;
+// The time signature and key of the conductor track, as last written.
+struct Conductor {
+    TrackBytes bytes{""};
+    int meter = 0;
+    int beat = 0;
+    int key = 0;
     bool first = true;
-    for (int b : play_order(score.bars)) {
-        const SoundingBar& bar = score.bars[b];
-        play_conductor(conductor, bar, at, meter, beat, key, first);
-        play_notes(p, bar, at);
-        at += stretched_length(bar);
+
+    void play(const SoundingBar& bar, int at) {
+        if (first || bar.meter_count != meter || bar.beat_units != beat) {
+            meter = bar.meter_count;
+            beat = bar.beat_units;
+            bytes.time_signature(at, meter, beat);
+        }
+        if (first || bar.key != key) bytes.key_signature(at, key = bar.key);
+        for (const KeyChange& k : bar.key_changes)
+            if (k.key != key) bytes.key_signature(at + stretched(bar, k.at, true), key = k.key);
         first = false;
     }
-    p.end = std::max(p.end, at);
-    return p;
+};
+
+// The notes of a bar that starts at tick `at`, in the order they are played.
+void play_notes(const SoundingBar& bar, int at, int tracks, std::vector<Played>& notes, int& end) {
+    notes.clear();
+    for (const SoundingNote& n : bar.notes) {
+        if (n.track < 1 || n.track > tracks || n.length <= 0) continue;
+        const int stop = n.start + n.length;
+        const int off = stop <= bar.length ? at + stretched(bar, stop, n.held)
+                                           : at + stretched_length(bar) + (stop - bar.length);
+        notes.push_back({at + stretched(bar, n.start, true), off, std::clamp(n.key, 0, 127), n.velocity, n.track,
+                         static_cast<int>(notes.size())});
+        end = std::max(end, off);
+    }
+    std::sort(notes.begin(), notes.end(), played_before);
 }
 
 }  // namespace
 
-std::string midi_file_bytes(const MidiScore& score) {
-    Played p = play(score);
-    for (std::size_t t = 1; t < p.tracks.size(); ++t) {
-        const Instrument& inst = score.instruments[t - 1];
-        Track& track = p.tracks[t];
-        track.name = inst.name;
-        track.events.push_back(program_change(inst.channel, inst.program));
-        std::size_t count = 0;
-        for (const auto& [key, spans] : p.spans[t]) count += 2 * spans.size();
-        track.events.reserve(count + 1);
-        for (const auto& [key, spans] : p.spans[t]) {
-            for (const Span& s : without_overlaps(spans)) {
-                track.events.push_back(note_on(s.on, inst.channel, key, s.velocity));
-                track.events.push_back(note_off(s.off, inst.channel, key));
-            }
-        }
+void put_midi_file(std::ostream& out, const MidiScore& score) {
+    Conductor conductor;
+    conductor.bytes.tempo(0, score.tempo);
+    std::vector<TrackPlayer> players;
+    players.reserve(score.instruments.size());
+    for (const Instrument& inst : score.instruments) players.emplace_back(inst);
+    const int tracks = static_cast<int>(players.size());
+    std::vector<Played> notes;
+    int at = 0, end = 0;
+    for (int b : play_order(score.bars)) {
+        const SoundingBar& bar = score.bars[static_cast<std::size_t>(b)];
+        conductor.play(bar, at);
+        play_notes(bar, at, tracks, notes, end);
+        for (const Played& n : notes) players[static_cast<std::size_t>(n.track - 1)].start(n);
+        at += stretched_length(bar);
     }
-    for (Track& t : p.tracks) t.end = p.end;
-    return smf_bytes(std::move(p.tracks), ticks_per_quarter);
+    end = std::max(end, at);
+    conductor.bytes.end(end);
+    put_header(out, tracks + 1, ticks_per_quarter);
+    put_track(out, conductor.bytes);
+    for (TrackPlayer& p : players) put_track(out, p.finish(end));
 }
 
 }  // namespace korb::midi

@@ -2,12 +2,12 @@
 // conductor track and one track per instrument, as the bytes of a .mid file.
 #pragma once
 
-#include <string>
+#include <iosfwd>
 
 #include "second-pass/midi/midi_score.hpp"
 
 namespace korb::midi {
 
-std::string midi_file_bytes(const MidiScore& score);
+void put_midi_file(std::ostream& out, const MidiScore& score);
 
 }  // namespace korb::midi
