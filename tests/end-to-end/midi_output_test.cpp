@@ -121,7 +121,11 @@ MidiFile parse_csv(const std::string& csv) {
     return m;
 }
 
-bool have_midicsv() { return run_program("sh", "-c 'command -v midicsv'", "").status == 0; }
+// Asked in a folder of its own: the tests run side by side.
+bool have_midicsv() {
+    kortest::ScratchDir dir;
+    return run_program("sh", "-c 'command -v midicsv'", "").status == 0;
+}
 
 const char* const no_midicsv = "midicsv is not installed: the MIDI tests read the file with Debian's "
                                "midicsv (apt-get install midicsv)";
