@@ -3,7 +3,6 @@
 #include <ostream>
 
 #include "second-pass/driver/final_assembly.hpp"
-#include "second-pass/midi/hear_block.hpp"
 #include "second-pass/midi/write_midi.hpp"
 #include "second-pass/reader/pitch_duration.hpp"
 #include "second-pass/state/korb_state.hpp"
@@ -53,7 +52,7 @@ void MidiFeed::hear_block(const KorbState& st) {
     ctx.beat_units = whole_beats ? beat : 1;
     ctx.meter_count = whole_beats ? sc.fullbarlen / beat : sc.fullbarlen;
     ctx.repeat_at_end = sc.nextendbarcode == 'r';
-    midi::hear_block(score_, st.notes, st.slurs, ctx);
+    listener_.hear(score_, st.notes, st.slurs, ctx);
 }
 
 void MidiFeed::write(const std::string& tex_name) const {

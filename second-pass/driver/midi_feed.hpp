@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "second-pass/midi/hear_block.hpp"
 #include "second-pass/midi/midi_score.hpp"
 
 namespace korb {
@@ -23,6 +24,7 @@ public:
 
 private:
     midi::MidiScore score_;
+    midi::BlockListener listener_;
 };
 
 // <path><basename>.mid, from the name of the TeX result.

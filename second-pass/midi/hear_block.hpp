@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,22 @@ struct BlockContext {
     bool repeat_at_end = false;                  // the block ends with a right repeat
 };
 
-// Adds the block's bars to the score. Call after the block is read and before its bars
-// are engraved (the engraving moves each bar to the front of the note tables).
-void hear_block(MidiScore& score, const NoteRecords& nr, const SlurState& slurs, const BlockContext& ctx);
+// Hears the blocks one after the other, into one score; keeps its working lists
+// from block to block.
+class BlockListener {
+public:
+    BlockListener();
+    ~BlockListener();
+    BlockListener(const BlockListener&) = delete;
+    BlockListener& operator=(const BlockListener&) = delete;
+
+    // Adds the block's bars to the score. Call after the block is read and before its
+    // bars are engraved (the engraving moves each bar to the front of the note tables).
+    void hear(MidiScore& score, const NoteRecords& nr, const SlurState& slurs, const BlockContext& ctx);
+
+private:
+    struct Lists;
+    std::unique_ptr<Lists> lists_;
+};
 
 }  // namespace korb::midi

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,13 @@ constexpr int default_tempo = 100;       // quarter notes per minute
 
 // One sounding note. Times are in ticks from the start of its bar as written
 // (before fermatas stretch the bar); a tie may carry its end into later bars.
+// Small fields: a long score holds many of them.
 struct SoundingNote {
-    int track = 0;       // 1.. (track 0 is the conductor)
-    int key = 60;        // MIDI key, middle C 60
     int start = 0;
     int length = 0;
-    int velocity = default_velocity;
+    std::uint16_t track = 0;               // 1.. (track 0 is the conductor)
+    std::uint8_t key = 60;                 // MIDI key, middle C 60
+    std::uint8_t velocity = default_velocity;
     bool held = false;   // under a fermata: it sounds through the pause after it
 };
 
@@ -47,7 +49,8 @@ struct SoundingBar {
     bool volta_start = false;   // an ending starts with this bar
     bool volta_end = false;     // the ending open before ends before this bar
     std::string volta_text;     // the ending's text ("1", "2", "1.2" ...)
-    std::vector<SoundingNote> notes;
+    int first_note = 0;         // its notes: MidiScore::notes[first_note .. first_note + note_count - 1]
+    int note_count = 0;
     std::vector<Pause> pauses;
 };
 
@@ -61,13 +64,14 @@ struct Instrument {
 struct OpenTie {
     bool open = false;
     int bar = 0;         // index into bars
-    int note = 0;        // index into that bar's notes
+    int note = 0;        // index into MidiScore::notes
 };
 
 struct MidiScore {
     int tempo = default_tempo;
     std::vector<Instrument> instruments;        // track k is instruments[k - 1]
     std::vector<SoundingBar> bars;
+    std::vector<SoundingNote> notes;             // bar by bar, each bar's notes together
     // Carried from block to block, per staff (1..7) and staff voice (1, 2):
     std::array<int, 8> velocity{};               // the last dynamic of the staff
     std::array<std::array<OpenTie, 3>, 8> ties{};

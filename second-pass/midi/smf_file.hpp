@@ -13,6 +13,8 @@ class TrackBytes {
 public:
     explicit TrackBytes(std::string_view name);   // "" for a track without a name
 
+    void reserve(std::size_t bytes) { body_.reserve(bytes); }
+
     void tempo(int tick, int quarters_per_minute);
     void time_signature(int tick, int count, int beat_units);   // beat in 64ths
     void key_signature(int tick, int key);

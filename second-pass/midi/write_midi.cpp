@@ -48,7 +48,8 @@ bool played_before(const Played& a, const Played& b) {
 // later one keeps the longer end.
 class TrackPlayer {
 public:
-    explicit TrackPlayer(const Instrument& inst) : bytes_(inst.name), channel_(inst.channel) {
+    TrackPlayer(const Instrument& inst, std::size_t notes) : bytes_(inst.name), channel_(inst.channel) {
+        bytes_.reserve(notes * bytes_per_note);
         bytes_.program_change(0, channel_, inst.program);
         off_.fill(silent);
     }
@@ -82,6 +83,7 @@ public:
 
 private:
     static constexpr int silent = -1;
+    static constexpr std::size_t bytes_per_note = 9;   // its start and stop, with their delta times
     using Stop = std::pair<int, int>;   // tick, key
 
     // The notes that stop up to tick_, then those that start at tick_.
@@ -139,14 +141,16 @@ struct Conductor {
 };
 
 // The notes of a bar that starts at tick `at`, in the order they are played.
-void play_notes(const SoundingBar& bar, int at, int tracks, std::vector<Played>& notes, int& end) {
+void play_notes(const MidiScore& score, const SoundingBar& bar, int at, int tracks, std::vector<Played>& notes,
+                int& end) {
     notes.clear();
-    for (const SoundingNote& n : bar.notes) {
+    for (int i = bar.first_note; i < bar.first_note + bar.note_count; ++i) {
+        const SoundingNote& n = score.notes[static_cast<std::size_t>(i)];
         if (n.track < 1 || n.track > tracks || n.length <= 0) continue;
         const int stop = n.start + n.length;
         const int off = stop <= bar.length ? at + stretched(bar, stop, n.held)
                                            : at + stretched_length(bar) + (stop - bar.length);
-        notes.push_back({at + stretched(bar, n.start, true), off, std::clamp(n.key, 0, 127), n.velocity, n.track,
+        notes.push_back({at + stretched(bar, n.start, true), off, std::min<int>(n.key, 127), n.velocity, n.track,
                          static_cast<int>(notes.size())});
         end = std::max(end, off);
     }
@@ -158,16 +162,20 @@ void play_notes(const SoundingBar& bar, int at, int tracks, std::vector<Played>&
 void put_midi_file(std::ostream& out, const MidiScore& score) {
     Conductor conductor;
     conductor.bytes.tempo(0, score.tempo);
+    const int tracks = static_cast<int>(score.instruments.size());
+    std::vector<std::size_t> notes_of_track(score.instruments.size() + 1, 0);
+    for (const SoundingNote& n : score.notes)
+        if (n.track >= 1 && n.track <= tracks) ++notes_of_track[n.track];
     std::vector<TrackPlayer> players;
     players.reserve(score.instruments.size());
-    for (const Instrument& inst : score.instruments) players.emplace_back(inst);
-    const int tracks = static_cast<int>(players.size());
+    for (int t = 1; t <= tracks; ++t)
+        players.emplace_back(score.instruments[static_cast<std::size_t>(t - 1)], notes_of_track[static_cast<std::size_t>(t)]);
     std::vector<Played> notes;
     int at = 0, end = 0;
     for (int b : play_order(score.bars)) {
         const SoundingBar& bar = score.bars[static_cast<std::size_t>(b)];
         conductor.play(bar, at);
-        play_notes(bar, at, tracks, notes, end);
+        play_notes(score, bar, at, tracks, notes, end);
         for (const Played& n : notes) players[static_cast<std::size_t>(n.track - 1)].start(n);
         at += stretched_length(bar);
     }
