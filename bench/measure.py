@@ -70,7 +70,7 @@ def main():
     work = sys.argv[2]
     small = int(sys.argv[3])
     baseline = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None
-    print(f"{'staves':>6} {'bars':>7} {'MB':>6} | {'pass':4} {'seconds':>8} {'bars/s':>10} "
+    print(f"{'staves':>6} {'bars':>7} {'MB':>6} | {'pass':11} {'seconds':>8} {'bars/s':>10} "
           f"{'MB/s':>7} {'peak MB':>8}")
     growth = []
     sides = []
@@ -83,7 +83,7 @@ def main():
             figures[bars] = passes(build, folder)
             midi_ratios.append((staves, bars, figures[bars][2][0] / figures[bars][1][0]))
             for name, (t, peak) in zip(("kora", "korb", "korb --midi"), figures[bars]):
-                print(f"{staves:>6} {bars:>7} {mb:>6.2f} | {name:4} {t:>8.3f} {bars / t:>10.0f} "
+                print(f"{staves:>6} {bars:>7} {mb:>6.2f} | {name:11} {t:>8.3f} {bars / t:>10.0f} "
                       f"{mb / t:>7.2f} {peak:>8.1f}")
             if staves == 4 and bars == 10 * small:
                 combined = figures[bars][0][0] + figures[bars][1][0]
