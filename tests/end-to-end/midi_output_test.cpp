@@ -220,6 +220,10 @@ TEST(MidiOutput, ConductorTrackHasTempoMeterAndKey) {
     EXPECT_EQ(faster.key_signatures, (std::vector<std::string>{"0 0", "3840 2"}));
     EXPECT_EQ(faster.track.at(1).notes[5], (Note{69, 4800, 960}));   // not touched by the sharps
     EXPECT_EQ(faster.track.at(1).notes[7], (Note{73, 6720, 960}));   // c sharp in D major
+    // A key change written after a block's last note holds from the next block's first note.
+    const MidiFile at_block_end = hear(one_staff(four_four, "c44 d e f K+0+2 /\ng4 a b c /\n"));
+    EXPECT_EQ(at_block_end.key_signatures, (std::vector<std::string>{"0 0", "3840 2"}));
+    EXPECT_EQ(at_block_end.track.at(1).notes[7], (Note{73, 6720, 960}));
 }
 
 TEST(MidiOutput, DynamicsSetTheVelocityFromThereOn) {
