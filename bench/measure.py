@@ -4,6 +4,8 @@ measure.py BUILD_DIR WORK_DIR BARS [BASELINE_DIR]: scores of BARS and 10 x BARS
 bars on 1, 4 and 7 staves, each pass timed as the best of a few runs, with its
 peak resident memory. With BASELINE_DIR, the programs there run on the same
 scores, side by side, and the time ratio baseline / build is printed too.
+korb also runs with --midi, its runs taken in turn with those without it, and
+the ratio of the two is printed.
 """
 import os
 import subprocess
@@ -34,11 +36,23 @@ def best_run(cmd, cwd):
     return min(t for t, _ in runs), max(m for _, m in runs)
 
 
-def passes(build, folder):
-    """(seconds, megabytes) of kora and of korb in folder."""
+def best_in_turn(commands, cwd):
+    """best_run of each command, their runs taken in turn so that the machine's
+    load falls alike on all of them."""
+    runs = [[] for _ in commands]
+    for _ in range(RUNS):
+        for i, cmd in enumerate(commands):
+            runs[i].append(run_once(cmd, cwd))
+    return [(min(t for t, _ in r), max(m for _, m in r)) for r in runs]
+
+
+def passes(build, folder, midi=True):
+    """(seconds, megabytes) of kora, of korb and, when midi, of korb --midi in folder."""
     kora = best_run([os.path.join(build, "kora"), "song"], folder)
-    korb = best_run([os.path.join(build, "korb")], folder)
-    return kora, korb
+    korb = [os.path.join(build, "korb")]
+    if not midi:
+        return kora, best_run(korb, folder)
+    return (kora, *best_in_turn([korb, korb + ["--midi"]], folder))
 
 
 def make_score(work, staves, bars):
@@ -56,23 +70,25 @@ def main():
     work = sys.argv[2]
     small = int(sys.argv[3])
     baseline = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None
-    print(f"{'staves':>6} {'bars':>7} {'MB':>6} | {'pass':4} {'seconds':>8} {'bars/s':>10} "
+    print(f"{'staves':>6} {'bars':>7} {'MB':>6} | {'pass':11} {'seconds':>8} {'bars/s':>10} "
           f"{'MB/s':>7} {'peak MB':>8}")
     growth = []
     sides = []
+    midi_ratios = []
     combined = None
     for staves in (1, 4, 7):
         figures = {}
         for bars in (small, 10 * small):
             folder, mb = make_score(work, staves, bars)
             figures[bars] = passes(build, folder)
-            for name, (t, peak) in zip(("kora", "korb"), figures[bars]):
-                print(f"{staves:>6} {bars:>7} {mb:>6.2f} | {name:4} {t:>8.3f} {bars / t:>10.0f} "
+            midi_ratios.append((staves, bars, figures[bars][2][0] / figures[bars][1][0]))
+            for name, (t, peak) in zip(("kora", "korb", "korb --midi"), figures[bars]):
+                print(f"{staves:>6} {bars:>7} {mb:>6.2f} | {name:11} {t:>8.3f} {bars / t:>10.0f} "
                       f"{mb / t:>7.2f} {peak:>8.1f}")
             if staves == 4 and bars == 10 * small:
                 combined = figures[bars][0][0] + figures[bars][1][0]
             if baseline:
-                old = passes(baseline, folder)
+                old = passes(baseline, folder, midi=False)
                 new_both = figures[bars][0][0] + figures[bars][1][0]
                 sides.append((staves, bars, old[0][0] + old[1][0], new_both))
         small_run, large_run = figures[small], figures[10 * small]
@@ -81,6 +97,9 @@ def main():
     print(f"{10 * small} bars over {small} bars (10 is linear in time, 1 is flat in memory):")
     for staves, (at, am, bt, bm) in growth:
         print(f"  {staves} staves: kora time {at:5.1f} memory {am:4.2f}, korb time {bt:5.1f} memory {bm:4.2f}")
+    print("korb --midi over korb (1.20 is 20% slower):")
+    for staves, bars, r in midi_ratios:
+        print(f"  {staves} staves, {bars} bars: {r:5.2f}")
     if combined is not None:
         print(f"Both passes on {10 * small} bars, 4 staves: {combined:.3f} s")
     if sides:

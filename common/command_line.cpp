@@ -1,7 +1,5 @@
 #include "common/command_line.hpp"
 
-#include <algorithm>
-
 #include "common/console.hpp"
 
 namespace kor {
@@ -10,7 +8,11 @@ namespace {
 
 std::string usage_line(const ProgramInfo& info) {
     std::string usage = "Usage: " + std::string(info.name) + " [--help] [--version]";
-    for (const auto option : info.switches) usage += " [" + std::string(option) + "]";
+    for (const OptionSpec& o : info.options) {
+        usage += " [" + std::string(o.name);
+        if (!o.value.empty()) usage += " " + std::string(o.value);
+        usage += "]";
+    }
     if (!info.operands.empty()) usage += " " + std::string(info.operands);
     return usage;
 }
@@ -26,14 +28,25 @@ CommandLine refuse(const ProgramInfo& info, const std::string& why) {
     return CommandLine{true, exit_error, {}, {}};
 }
 
-bool known_switch(const ProgramInfo& info, const std::string& arg) {
-    return std::find(info.switches.begin(), info.switches.end(), arg) != info.switches.end();
+const OptionSpec* find_option(const ProgramInfo& info, const std::string& arg) {
+    for (const OptionSpec& o : info.options)
+        if (o.name == arg) return &o;
+    return nullptr;
 }
 
 }  // namespace
 
-bool CommandLine::has(std::string_view option) const {
-    return std::find(switches.begin(), switches.end(), option) != switches.end();
+bool CommandLine::has(std::string_view name) const {
+    for (const GivenOption& o : options)
+        if (o.name == name) return true;
+    return false;
+}
+
+std::string CommandLine::value(std::string_view name) const {
+    std::string v;
+    for (const GivenOption& o : options)
+        if (o.name == name) v = o.value;
+    return v;
 }
 
 CommandLine read_command_line(int argc, const char* const* argv, const ProgramInfo& info) {
@@ -49,8 +62,14 @@ CommandLine read_command_line(int argc, const char* const* argv, const ProgramIn
         } else if (!options_end && arg == "--version") {
             console().line(info.banner);
             return CommandLine{true, 0, {}, {}};
-        } else if (!options_end && known_switch(info, arg)) {
-            cl.switches.push_back(arg);
+        } else if (const OptionSpec* o = options_end ? nullptr : find_option(info, arg)) {
+            if (o->value.empty()) {
+                cl.options.push_back({arg, ""});
+            } else if (i + 1 < argc) {
+                cl.options.push_back({arg, argv[++i]});
+            } else {
+                return refuse(info, "option \"" + arg + "\" needs a value");
+            }
         } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
             return refuse(info, "unknown option \"" + arg + "\"");
         } else {

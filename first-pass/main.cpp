@@ -28,7 +28,7 @@ const kor::ProgramInfo about{
     },
     "[BASENAME]",
     1,
-    {"--yes"},
+    {{"--yes"}},
 };
 
 }  // namespace

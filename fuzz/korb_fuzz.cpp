@@ -1,6 +1,6 @@
 // The second pass on what the first pass accepts, with the layout file the
-// first pass wrote for it. Inputs the first pass refuses are not passed on;
-// the first pass writes only in the scratch directory.
+// first pass wrote for it, writing the MIDI file too. Inputs the first pass
+// refuses are not passed on; the first pass writes only in the scratch directory.
 #include "common/console.hpp"
 #include "first-pass/run_kora.hpp"
 #include "fuzz/fuzz_dir.hpp"
@@ -39,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korfuzz::fresh_score("f", data, size);
     if (kora::run_kora(std::string("f")) != 0) return 0;
     if (!result_stays_here(score)) return -1;   // not worth keeping in the corpus
-    korb::run_korb();
+    korb::KorbOptions options;
+    options.midi = true;   // the MIDI writer hears every score the TeX writer engraves
+    korb::run_korb(options);
     return 0;
 }

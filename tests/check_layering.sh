@@ -12,6 +12,7 @@ layers=(
   "notes"            # writers of one note and its marks
   "beams slurs"      # beams; slurs, ties and grace notes
   "engrave"          # the bar: time grid, conductor, spacing
+  "midi"             # the score as it sounds: the MIDI file of --midi
   "driver"           # start-up, the block loop, systems and pages, the output file
 )
 set -euo pipefail

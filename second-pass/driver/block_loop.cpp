@@ -7,6 +7,7 @@
 #include "common/fields.hpp"
 #include "second-pass/beams/beam_grouping.hpp"
 #include "second-pass/driver/bar_start.hpp"
+#include "second-pass/driver/midi_feed.hpp"
 #include "second-pass/driver/preamble.hpp"
 #include "second-pass/driver/progress.hpp"
 #include "second-pass/driver/result_stream.hpp"
@@ -152,12 +153,13 @@ void follow_key_change(KorbState& st) {
     }
 }
 
-void run_blocks(KorbState& st, ResultStream& result) {
+void run_blocks(KorbState& st, ResultStream& result, MidiFeed* midi) {
     ScoreState& sc = st.score;
     for (;;) {
         start_block(st);
         read_block(st);
         if (sc.eoi) return;
+        if (midi != nullptr) midi->hear_block(st);
         // From here on the user shifts and shifted dots of each voice are taken in order.
         st.notes.nushift.fill(0);
         st.bar.dotptr.fill(0);

@@ -5,6 +5,7 @@ namespace korb {
 
 struct KorbState;
 class ResultStream;
+class MidiFeed;
 
 // The middle-line pitch level of a staff with this clef letter (35 treble ... 23 bass).
 int middle_line_of_clef(char letter);
@@ -21,7 +22,8 @@ void trailing_space(KorbState& st);
 // A key change written inside the bar (after its first note) is the key from here on.
 void follow_key_change(KorbState& st);
 
-// Reads and writes every block until the input ends.
-void run_blocks(KorbState& st, ResultStream& result);
+// Reads and writes every block until the input ends; midi, when given, hears
+// each block as it is read.
+void run_blocks(KorbState& st, ResultStream& result, MidiFeed* midi);
 
 }  // namespace korb

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "common/console.hpp"
 #include "common/fields.hpp"
@@ -11,6 +12,7 @@
 #include "second-pass/driver/final_assembly.hpp"
 #include "second-pass/driver/header_reread.hpp"
 #include "second-pass/driver/layout_check.hpp"
+#include "second-pass/driver/midi_feed.hpp"
 #include "second-pass/driver/progress.hpp"
 #include "second-pass/driver/result_stream.hpp"
 #include "second-pass/driver/startup.hpp"
@@ -22,7 +24,7 @@ namespace korb {
 namespace {
 
 // The last system's widths, the closing lines, the \fixdrop macro and the result file.
-void finish_piece(KorbState& st, ResultStream& result) {
+void finish_piece(KorbState& st, ResultStream& result, const MidiFeed* midi) {
     ScoreState& sc = st.score;
     end_progress_line(sc);
     if (sc.isys >= 1) system_end(sc, st.space, true);
@@ -35,31 +37,34 @@ void finish_piece(KorbState& st, ResultStream& result) {
     check_bars_placed(sc);
     result.finish(result_name(sc), sc, st.space, st.out.mainlines, st.notes.rd.literal_preamble,
                   st.bar.dottedshort);
+    if (midi != nullptr) midi->write(result_name(sc));
     kor::console().line("");
     kor::console().line("Done with second pass.  Now run TeX");
 }
 
 }  // namespace
 
-void run_korb_in(KorbState& st) {
+void run_korb_in(KorbState& st, const KorbOptions& options) {
     std::ifstream input;
     ResultStream result;   // the lines whose skips are known, out of memory
+    std::optional<MidiFeed> midi;   // the music as it sounds, with --midi only
+    if (options.midi) midi.emplace(options.tempo);
     start_up(st, input);
     st.notes.rd.input = &input;
-    run_blocks(st, result);
+    run_blocks(st, result, midi ? &*midi : nullptr);
     st.notes.rd.input = nullptr;
     check_input_read(st.score);
     st.score.source = nullptr;
-    finish_piece(st, result);
+    finish_piece(st, result, midi ? &*midi : nullptr);
 }
 
-int run_korb(const std::string& named_score) {
-    return kor::guarded_run([&named_score](kor::ProgressConsole& progress) {
+int run_korb(const KorbOptions& options) {
+    return kor::guarded_run([&options](kor::ProgressConsole& progress) {
         // The tables are large: keep them off the stack.
         auto st = std::make_unique<KorbState>();
         st->score.progress = &progress;
-        st->score.named_score = named_score;
-        run_korb_in(*st);
+        st->score.named_score = options.named_score;
+        run_korb_in(*st, options);
     });
 }
 

@@ -37,7 +37,8 @@ TEST(ToolCommandLine, HelpShowsUsageAndRunsNothing) {
     EXPECT_EQ(a.output.find("Please type a basename"), std::string::npos);
     const auto b = run_program(KORB_EXE, "--help", "");
     EXPECT_EQ(b.status, 0);
-    EXPECT_EQ(b.output.rfind("Usage: korb [--help] [--version] [--no-wait] [FOLDER | SCORE]\n", 0), 0u) << b.output;
+    EXPECT_EQ(b.output.rfind("Usage: korb [--help] [--version] [--no-wait] [--midi] [--tempo N] [FOLDER | SCORE]\n", 0), 0u)
+        << b.output;
     EXPECT_FALSE(file_exists("koraerr.dat"));
 }
 

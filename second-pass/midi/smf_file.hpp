@@ -1,0 +1,40 @@
+// A Standard MIDI File, format 1: tracks of timed events written as the bytes of
+// the file (big-endian lengths, variable-length delta times).
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace korb::midi {
+
+// One track's bytes, its events given in time order.
+class TrackBytes {
+public:
+    explicit TrackBytes(std::string_view name);   // "" for a track without a name
+
+    void reserve(std::size_t bytes) { body_.reserve(bytes); }
+
+    void tempo(int tick, int quarters_per_minute);
+    void time_signature(int tick, int count, int beat_units);   // beat in 64ths
+    void key_signature(int tick, int key);
+    void program_change(int tick, int channel, int program);
+    void note_on(int tick, int channel, int key, int velocity);
+    void note_off(int tick, int channel, int key);
+    void end(int tick);                           // the end-of-track event, last
+
+    const std::string& body() const { return body_; }
+
+private:
+    void delta(int tick);
+    void meta(int tick, int type, std::string_view data);
+
+    std::string body_;
+    int now_ = 0;
+};
+
+// The file's header chunk, then each track's chunk.
+void put_header(std::ostream& out, int tracks, int division);
+void put_track(std::ostream& out, const TrackBytes& track);
+
+}  // namespace korb::midi
