@@ -8,7 +8,7 @@ inline unsigned shifted(unsigned value, int shift) {
     if (shift >= 32 || shift <= -32) return 0;
     return shift >= 0 ? value << shift : value >> -shift;
 }
-inline unsigned field_mask(int width) { return width >= 32 ? ~0u : (1u << width) - 1u; }
+constexpr unsigned field_mask(int width) { return width >= 32 ? ~0u : (1u << width) - 1u; }
 void warn_too_wide();   // prints the setbits warning line
 }  // namespace bits_detail
 
@@ -35,5 +35,46 @@ inline int getbits(int word, int width, int shift) {
 inline bool btest(int word, int bit) { return ((static_cast<unsigned>(word) >> bit) & 1u) != 0; }
 inline int ibset(int word, int bit) { return static_cast<int>(static_cast<unsigned>(word) | (1u << bit)); }
 inline int ibclr(int word, int bit) { return static_cast<int>(static_cast<unsigned>(word) & ~(1u << bit)); }
+
+// ---- Named flags and fields ---------------------------------------------------
+// Each packed word declares its bits once, beside the word, as a Bit or a Field;
+// everything else reads and writes the word through has/get/set by those names.
+
+// One flag: bit `pos` of the word.
+struct Bit {
+    int pos;
+};
+
+// A small unsigned number in bits shift .. shift+width-1 of the word.
+struct Field {
+    int shift;
+    int width;
+};
+
+// Several flags of one word, to test or copy together.
+struct Flags {
+    unsigned mask = 0;
+    constexpr Flags() = default;
+    constexpr Flags(Bit b) : mask(1u << b.pos) {}
+    constexpr Flags(Field f) : mask(bits_detail::field_mask(f.width) << f.shift) {}
+};
+constexpr Flags operator|(Flags a, Flags b) { Flags r; r.mask = a.mask | b.mask; return r; }
+constexpr Flags operator-(Flags a, Flags b) { Flags r; r.mask = a.mask & ~b.mask; return r; }
+
+inline bool has(int word, Bit b) { return btest(word, b.pos); }
+inline void set(int& word, Bit b) { word = ibset(word, b.pos); }
+inline void clear(int& word, Bit b) { word = ibclr(word, b.pos); }
+
+inline int get(int word, Field f) { return getbits(word, f.width, f.shift); }
+// A value wider than the field warns and spills, as setbits does.
+inline void set(int& word, Field f, int value) { setbits(word, f.width, f.shift, value); }
+// value cut to the field's width: a negative value keeps its low bits.
+inline int cut(Field f, int value) {
+    return static_cast<int>(static_cast<unsigned>(value) & bits_detail::field_mask(f.width));
+}
+
+// Any of the flags set; the word with only those flags kept.
+inline bool has_any(int word, Flags f) { return (static_cast<unsigned>(word) & f.mask) != 0; }
+inline int only(int word, Flags f) { return static_cast<int>(static_cast<unsigned>(word) & f.mask); }
 
 }  // namespace kor

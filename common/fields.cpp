@@ -25,6 +25,11 @@ std::string drop_leading_zero(const std::string& text) {
 
 std::string iw(int value, int w) { return right_align(std::to_string(value), w); }
 
+std::string iw_whole(int value, int w) {
+    const std::string text = std::to_string(value);
+    return static_cast<int>(text.size()) > w ? text : right_align(text, w);
+}
+
 std::string fw(float value, int w, int d) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", d, static_cast<double>(value));

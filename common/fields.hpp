@@ -8,6 +8,10 @@ namespace kor {
 // Iw: integer right-aligned in w columns.
 std::string iw(int value, int w);
 
+// Iw for a file that is read back free-form: a value wider than w is written
+// whole rather than as asterisks, which would lose it (bar 100000 in I5).
+std::string iw_whole(int value, int w);
+
 // Fw.d: fixed point, d decimals, right-aligned in w columns. When the field is
 // one column short, a leading zero before the point is dropped (".50", "-.50").
 std::string fw(float value, int w, int d);

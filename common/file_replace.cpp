@@ -9,14 +9,24 @@ namespace kor {
 std::string part_name(const std::string& name) { return name + ".part"; }
 
 bool replace_file(const std::string& name, const std::string& text) {
+    return replace_file(name, [&text](std::ostream& f) { return static_cast<bool>(f << text); });
+}
+
+bool replace_file(const std::string& name, const std::function<bool(std::ostream&)>& fill) {
     const std::string temp = part_name(name);
     bool written = false;
     {
         std::ofstream f(temp, std::ios::binary | std::ios::trunc);
         if (f) {
-            f << text;
+            try {
+                written = fill(f);
+            } catch (...) {
+                f.close();
+                std::remove(temp.c_str());
+                throw;
+            }
             f.flush();
-            written = static_cast<bool>(f);
+            written = written && static_cast<bool>(f);
         }
     }
     std::error_code ec;

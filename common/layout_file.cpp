@@ -22,9 +22,11 @@ void write_layout_file(std::ostream& out, const LayoutFile& file) {
     for (const PageRecord& p : file.pages)
         out << free_int(p.systems) << free_real(p.vfill) << free_real(p.interstaff) << '\n';
     for (const SystemRecord& s : file.systems) {
-        out << iw(s.firstbar, 5) << '\n';
+        // The bar numbers stand alone or before a blank-led field: a long
+        // score's bar 100000 is written whole, never as asterisks.
+        out << iw_whole(s.firstbar, 5) << '\n';
         out << ew(s.ptsperunit, 12, 5) << '\n';
-        out << iw(s.nbars, 5);
+        out << iw_whole(s.nbars, 5);
         for (float value : {s.natwidth, s.fixed, s.alpha, s.scale, s.indent}) out << ew(value, 12, 3);
         out << iw(s.classmask, 9) << '\n';
     }

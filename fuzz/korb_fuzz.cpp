@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_dir.hpp"
 #include "second-pass/driver/header_reread.hpp"
 #include "second-pass/driver/run_korb.hpp"
-#include "second-pass/driver/score_state.hpp"
+#include "second-pass/state/score_state.hpp"
 
 #include <memory>
 #include <sstream>
@@ -19,7 +19,8 @@ namespace {
 // checked is the one the result would be written under.
 bool result_stays_here(const std::string& score) {
     auto header = std::make_unique<korb::ScoreState>();
-    header->source = korb::split_lines(score);
+    std::istringstream input(score);
+    header->source = &input;
     try {
         korb::reread_header(*header);
     } catch (const kor::RunStop&) {

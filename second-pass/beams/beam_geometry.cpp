@@ -9,9 +9,9 @@
 
 #include "common/bits.hpp"
 #include "common/console.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/middle_line.hpp"
-#include "second-pass/engrave/spacing.hpp"
+#include "second-pass/notation/column_width.hpp"
+#include "second-pass/notation/middle_line.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 
@@ -24,7 +24,7 @@ constexpr float linegap = 1.1f;       // levels per additional beam line
 constexpr float stafflimit = 7.0f;    // how far a beam may lie beyond the middle line
 constexpr int slopelimit = 9;
 
-int event_of(const KorbState& st, int ivx, int ip) { return kor::getbits(st.notes.nflag1[ivx][ip], 8, 0); }
+int event_of(const KorbState& st, int ivx, int ip) { return get(st.notes.nflag1[ivx][ip], nflag1::event); }
 
 int clamp_slope(int s) { return std::clamp(s, -slopelimit, slopelimit); }
 
@@ -58,7 +58,7 @@ void walk_positions(KorbState& st, int ivx, int first, int last) {
     const BarGrid& grid = st.grid;
     BeamGeometry& geo = st.beams.geo[ivx];
     geo = BeamGeometry{};
-    if (kor::btest(nr.nflag3[ivx][first], 0)) st.beams.beamstate = 1;
+    if (has(nr.nflag3[ivx][first], nflag3::rest)) st.beams.beamstate = 1;
     const float fac = st.space.notefac[ivx];
     float x = 0.0f;
     float d = 0.0f;
@@ -68,7 +68,7 @@ void walk_positions(KorbState& st, int ivx, int first, int last) {
     for (int k = k0; k <= k1 && k <= grid.nevent; ++k) {
         const int ip = grid.evnote[k];
         const bool mine = grid.evvoice[k] == ivx;
-        if (mine && !kor::btest(nr.nflag3[ivx][ip], 0) && geo.nx < beam_notes) {
+        if (mine && !has(nr.nflag3[ivx][ip], nflag3::rest) && geo.nx < beam_notes) {
             ++geo.nx;
             geo.xpos[geo.nx] = x;
             geo.xnote[geo.nx] = ip;
@@ -80,7 +80,7 @@ void walk_positions(KorbState& st, int ivx, int first, int last) {
         bool xtends = false;
         const int lastdur = geo.nx > 0 ? nr.notedur[ivx][geo.xnote[geo.nx]] : 1;
         if (lastdur != 0 && !xtwalk) {
-            d = colwidth(st.score, static_cast<float>(grid.evstep[k])) * fac;
+            d = column_width(st.score, static_cast<float>(grid.evstep[k])) * fac;
         } else if (xtwalk && mine && nr.notedur[ivx][ip] != 0) {
             geo.xtmid = (geo.xpos[geo.nx] - geo.xtmid) / 2.0f;
             xtends = true;
@@ -89,11 +89,12 @@ void walk_positions(KorbState& st, int ivx, int first, int last) {
             geo.xtmid = geo.xpos[geo.nx];
             const int kc = xtuplet_close_event(st, ivx, k);
             if (geo.nx <= 1) {
-                d = colwidth(st.score, static_cast<float>(column_step(grid, kc))) * fac;
+                d = column_width(st.score, static_cast<float>(column_step(grid, kc))) * fac;
             } else {
                 const int notes = grid.evnote[kc] - geo.xnote[geo.nx] + 1;
                 // Each note of the xtuplet takes its share of the value, as the spacing gives it.
-                d = colwidth(st.score, static_cast<float>(nr.notedur[ivx][grid.evnote[kc]]) / static_cast<float>(notes));
+                d = column_width(st.score,
+                                 static_cast<float>(nr.notedur[ivx][grid.evnote[kc]]) / static_cast<float>(notes));
             }
         }
         if (grid.evstep[k] != 0 || xtwalk) {
@@ -185,14 +186,14 @@ void staff_limit(KorbState& st, int iv, int ivx, int first, float g, bool horizo
     const float slopefac = st.score.slopefac;
     const float c = static_cast<float>(st.beams.beammult[ivx][first] - 1) * linegap;
     bool moved = false;
-    const float mid1 = static_cast<float>(ncmid(st, iv, ivx, first));
+    const float mid1 = static_cast<float>(middle_line_level(st, iv, ivx, first));
     if (g * (static_cast<float>(geo.beamlev) - mid1) + c + stafflimit < 0.0f) {
         geo.beamlev = kor::nearest(mid1 - g * (c + stafflimit));
         moved = true;
     }
     const float xn = geo.xpos[geo.nx];
     float e = static_cast<float>(geo.beamlev) + static_cast<float>(geo.beamslope) / slopefac * xn;
-    const float midn = static_cast<float>(ncmid(st, iv, ivx, geo.xnote[geo.nx]));
+    const float midn = static_cast<float>(middle_line_level(st, iv, ivx, geo.xnote[geo.nx]));
     if (g * (e - midn) + c < -stafflimit) {
         e = static_cast<float>(kor::nearest(midn - g * (c + stafflimit)));
         moved = true;
@@ -210,10 +211,10 @@ void beam_geometry(KorbState& st, int iv, int ivx, int ib) {
     BeamGeometry& geo = st.beams.geo[ivx];
     if (geo.nx == 0) {
         // Rests alone: the beam lies on the middle line.
-        geo.beamlev = ncmid(st, iv, ivx, first);
+        geo.beamlev = middle_line_level(st, iv, ivx, first);
         return;
     }
-    const bool horizontal = kor::btest(st.notes.nflag2[ivx][first], 2);
+    const bool horizontal = has(st.notes.nflag2[ivx][first], nflag2::horizontal_beam);
     find_slope(st, ivx, horizontal);
     const float slopefac = st.score.slopefac;
     geo.beamlev = level_from_sums(geo, slopefac);

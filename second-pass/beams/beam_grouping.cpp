@@ -9,9 +9,9 @@
 #include "common/bits.hpp"
 #include "common/console.hpp"
 #include "second-pass/beams/beam_text.hpp"
-#include "second-pass/beams/stem_direction.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/middle_line.hpp"
+#include "second-pass/notation/middle_line.hpp"
+#include "second-pass/notation/stem_direction.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 
@@ -86,8 +86,8 @@ void set_beam_lines(KorbState& st, int ivx, int p, int q) {
     for (int ip = p; ip <= q; ++ip) {
         const int flags = nr.nflag2[ivx][ip];
         const int dur = nr.notedur[ivx][ip];
-        if (kor::btest(flags, 21)) {
-            mult[ip] = kor::getbits(flags, 3, 22);
+        if (has(flags, nflag2::beam_multiplicity_given)) {
+            mult[ip] = get(flags, nflag2::beam_multiplicity);
         } else if (!inxt) {
             if (dur <= 0) {
                 inxt = true;
@@ -116,12 +116,12 @@ char beam_direction(const KorbState& st, int iv, int ivx, int p, int q, int k) {
     int rests = 0;
     int sum = 0;
     for (int ip = p; ip <= q; ++ip) {
-        if (kor::btest(nr.nflag3[ivx][ip], 0))
+        if (has(nr.nflag3[ivx][ip], nflag3::rest))
             ++rests;
         else
             sum += nr.pitchlev[ivx][ip];
     }
-    const int mid = ncmid(st, iv, ivx, p);
+    const int mid = middle_line_level(st, iv, ivx, p);
     const int sounding = q - p - rests + 1;
     // A beam over rests alone has no pitch; it is taken as lying on the middle line.
     const float mean = sounding > 0 ? static_cast<float>(sum) / static_cast<float>(sounding)
@@ -168,7 +168,7 @@ void group_beams(KorbState& st, int ibar) {
             st.beams.nbeams[ivx] = 0;
             st.beams.forcedmask.assign(static_cast<std::size_t>(st.beams.beamgroups) + 1, 0);
             forced_beams(st, iv, ivx, bar);
-            findbeam(st, iv, ivx);
+            find_auto_beams(st, iv, ivx);
         }
     }
 }

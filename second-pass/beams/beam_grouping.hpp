@@ -17,7 +17,7 @@ BarTimes bar_times(const KorbState& st, int ibar);
 void group_beams(KorbState& st, int ibar);
 
 // Automatic beams of one voice ("findbeam"); forced beams are already in the tables.
-void findbeam(KorbState& st, int iv, int ivx);
+void find_auto_beams(KorbState& st, int iv, int ivx);
 
 // Stores beam ib of voice ivx from note p to note q, keeps the voice's beams in
 // order, sets every note's beam lines and the direction. k is the forced beam it

@@ -1,7 +1,7 @@
 // How a meter divides the bar into beam groups.
 #pragma once
 
-#include "second-pass/beams/beam_tables.hpp"
+#include "second-pass/state/beam_tables.hpp"
 
 namespace korb {
 

@@ -6,16 +6,16 @@
 #include "common/fields.hpp"
 #include "second-pass/beams/beam_text.hpp"
 #include "second-pass/beams/beam_writers.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/middle_line.hpp"
-#include "second-pass/engrave/pitch_text.hpp"
-#include "second-pass/engrave/single_note.hpp"
+#include "second-pass/notation/middle_line.hpp"
+#include "second-pass/notation/pitch_text.hpp"
+#include "second-pass/notes/single_note.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 
 namespace {
 
-bool is_rest(const KorbState& st, int ivx, int ip) { return kor::btest(st.notes.nflag3[ivx][ip], 0); }
+bool is_rest(const KorbState& st, int ivx, int ip) { return has(st.notes.nflag3[ivx][ip], nflag3::rest); }
 
 bool power_of_two(int d) { return d > 0 && (d & (d - 1)) == 0; }
 
@@ -51,7 +51,7 @@ std::string rest_text(KorbState& st, int iv, int ivx, int ip) {
 std::string bracketed_note(KorbState& st, int iv, int ivx, int ib, int ip) {
     const char* head = st.beams.beammult[ivx][ip] < 0 ? "\\h" : "\\q";
     return head + std::string(1, st.beams.beamdir[ivx][ib]) +
-           note_pitch(st.notes.pitchlev[ivx][ip], ncmid(st, iv, ivx, ip), st.bar.octave);
+           note_pitch(st.notes.pitchlev[ivx][ip], middle_line_level(st, iv, ivx, ip), st.bar.octave);
 }
 
 char note_digit(const KorbState& st, int ivx) {
@@ -81,12 +81,12 @@ std::string beamed_note_text(KorbState& st, int iv, int ivx, int ip, char digit)
     std::string dot;
     // Xtuplet members carry no duration of their own and so no dot.
     if (dur > 0 && !power_of_two(dur)) {
-        if (kor::btest(nr.ornword[ivx][ip], 13))
+        if (has(nr.ornword[ivx][ip], ornword::close_paren))
             dot = "m";
         else
-            dot = kor::btest(nr.nflag2[ivx][ip], 3) ? "pp" : "p";
+            dot = has(nr.nflag2[ivx][ip], nflag2::double_dot) ? "pp" : "p";
     }
-    const std::string pitch = notefq(nr.pitchlev[ivx][ip], ncmid(st, iv, ivx, ip), st.bar.octave);
+    const std::string pitch = pitch_text(nr.pitchlev[ivx][ip], middle_line_level(st, iv, ivx, ip), st.bar.octave);
     std::string text = "\\qb" + dot + digit + pitch;
     // A dot written "m" repeats the letter: "{c}" after a bare letter, else the
     // letter before the octave text's closing brace, as for unbeamed notes.
@@ -97,7 +97,7 @@ std::string beamed_note_text(KorbState& st, int iv, int ivx, int ip, char digit)
 std::string write_beam_first(KorbState& st, int iv, int ivx, int ib, int ip) {
     BeamTables& bt = st.beams;
     if (bt.bracketed[ivx]) return is_rest(st, ivx, ip) ? std::string() : bracketed_note(st, iv, ivx, ib, ip);
-    if (kor::btest(st.notes.nflag3[ivx][ip], 24)) bt.joinedvoice[ivx] = true;
+    if (has(st.notes.nflag3[ivx][ip], nflag3::joined_beam_start)) bt.joinedvoice[ivx] = true;
     const auto& m = bt.beammult[ivx];
     const char dir = bt.beamdir[ivx][ib];
     std::string text;
@@ -123,9 +123,9 @@ std::string write_beam_middle(KorbState& st, int iv, int ivx, int ib, int ip) {
     const int next = std::min(ip + 1, beam_notes);
     const int mi = mult[ip];
     // "][" restarts the beam: only one line reaches across it.
-    const int mprev = kor::btest(nr.nflag2[ivx][prev], 20) ? 1 : mult[prev];
+    const int mprev = has(nr.nflag2[ivx][prev], nflag2::beam_restart) ? 1 : mult[prev];
     int mnext = is_rest(st, ivx, next) ? mi : mult[next];
-    if (kor::btest(nr.nflag2[ivx][ip], 20)) mnext = 1;
+    if (has(nr.nflag2[ivx][ip], nflag2::beam_restart)) mnext = 1;
     if (mi > mprev || mnext < mi) {
         if (mnext < mi && mprev >= mnext) {
             for (int k = mi; k >= mnext + 1; --k) text += beam_line('t', k, dir, digit);
@@ -159,7 +159,7 @@ std::string write_beam_end(KorbState& st, int iv, int ivx, int ib, int ip) {
     }
     // A beam of one note that does not continue a "j" beam closes itself.
     const int first = bt.beamfirst[ivx][ib];
-    if (first == ip && !kor::btest(nr.nflag3[ivx][first], 24)) bt.joinedvoice[ivx] = false;
+    if (first == ip && !has(nr.nflag3[ivx][first], nflag3::joined_beam_start)) bt.joinedvoice[ivx] = false;
     std::string text;
     if (bt.bracketed[ivx]) {
         text = is_rest(st, ivx, ip) ? rest_text(st, iv, ivx, ip) : bracketed_note(st, iv, ivx, ib, ip);
@@ -168,11 +168,11 @@ std::string write_beam_end(KorbState& st, int iv, int ivx, int ib, int ip) {
         return text;
     }
     char dir = bt.beamdir[ivx][ib];
-    if (kor::btest(nr.nflag1[ivx][ip], 30) && bt.farside[ivx]) dir = invert_dir(dir);
+    if (has(nr.nflag1[ivx][ip], nflag1::under_forced_beam) && bt.farside[ivx]) dir = invert_dir(dir);
     const auto& m = bt.beammult[ivx];
     const int prev = previous_sounding(st, ivx, ib, ip);
     for (int k = m[ip]; k >= m[prev] + 1; --k) text += beam_line('t', k, dir, voice_digit(ivx));
-    if (kor::btest(nr.nflag3[ivx][ip], 23)) {
+    if (has(nr.nflag3[ivx][ip], nflag3::joined_beam_end)) {
         bt.saveddigit = voice_digit(ivx);   // the next beam, starting with "j", continues this one
     } else if (bt.joinedvoice[ivx]) {
         text += beam_line('t', 1, invert_dir(dir), bt.saveddigit);

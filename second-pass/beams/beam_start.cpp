@@ -5,15 +5,15 @@
 #include <string>
 
 #include "common/bits.hpp"
-#include "common/numbers.hpp"
 #include "common/fields.hpp"
+#include "common/numbers.hpp"
 #include "second-pass/beams/beam_geometry.hpp"
 #include "second-pass/beams/beam_text.hpp"
 #include "second-pass/beams/beam_writers.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/middle_line.hpp"
-#include "second-pass/engrave/pitch_text.hpp"
-#include "second-pass/engrave/single_note.hpp"
+#include "second-pass/notation/middle_line.hpp"
+#include "second-pass/notation/pitch_text.hpp"
+#include "second-pass/notes/single_note.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 
@@ -22,8 +22,9 @@ namespace {
 constexpr float stemheight = 6.0f;   // levels from a note to its beam
 constexpr float dropgap = 1.2f;      // levels per additional beam line, for figures and ornaments
 
-// Ornaments that sit on the beam side: bits 1-3, 5-12 and 14-21 of an ornament word.
-constexpr int beam_ornaments = 0x3FDFEE;
+// Ornaments that sit on the beam side: all but the parentheses and the segno.
+constexpr kor::Flags beam_ornaments =
+    kor::Flags(ornword::marks) - ornword::open_paren - ornword::segno - ornword::close_paren;
 
 // A beam whose first note is a rest: the rest is written alone, as the value
 // its beam lines give, and the beam starts at the next note.
@@ -41,10 +42,10 @@ std::string leading_rest(KorbState& st, int iv, int ivx, int ib, int f) {
     }
     const int next = std::min(f + 1, beam_notes);
     bt.beamfirst[ivx][ib] = next;
-    if (!kor::btest(nr.nflag3[ivx][next], 0))
+    if (!has(nr.nflag3[ivx][next], nflag3::rest))
         bt.beamstate = 2;
     else
-        nr.nflag2[ivx][next] = kor::ibset(nr.nflag2[ivx][next], 31);
+        set(nr.nflag2[ivx][next], nflag2::xtuplet_number_hidden);
     return st.out.itemtext;
 }
 
@@ -70,7 +71,7 @@ void raise_figure_drop(KorbState& st, int ivx, int ib, int m) {
         ymin = std::min(ymin, y);
     }
     const int first = st.beams.beamfirst[ivx][ib];
-    const int drop = static_cast<int>(static_cast<float>(ncmid(st, 1, ivx, first)) - ymin + 1.01f);
+    const int drop = static_cast<int>(static_cast<float>(middle_line_level(st, 1, ivx, first)) - ymin + 1.01f);
     const std::size_t entry = static_cast<std::size_t>(sc.isys + 1);
     if (sc.figdrop.size() <= entry) sc.figdrop.resize(entry + 1, 4);
     sc.figdrop[entry] = std::max(sc.figdrop[entry], drop);
@@ -79,12 +80,13 @@ void raise_figure_drop(KorbState& st, int ivx, int ib, int m) {
 // The ornament word that carries note ip's ornaments: its own, or a chord note's (0 when none).
 int* ornament_carrier(KorbState& st, int ivx, int ip) {
     NoteRecords& nr = st.notes;
-    if ((nr.ornword[ivx][ip] & beam_ornaments) != 0) return &nr.ornword[ivx][ip];
-    if (!kor::btest(nr.nflag1[ivx][ip], 10)) return nullptr;
+    if (has_any(nr.ornword[ivx][ip], beam_ornaments)) return &nr.ornword[ivx][ip];
+    if (!has(nr.nflag1[ivx][ip], nflag1::has_chord_notes)) return nullptr;
     const int note = ip + st.grid.noteoffset[ivx];   // chord records count from the block start
     for (int k = 1; k <= nr.nchord; ++k) {
         const int rec = nr.chordrec[k];
-        if (kor::getbits(rec, 8, 0) == note && kor::getbits(rec, 4, 8) == ivx && (nr.chordorn[k] & beam_ornaments) != 0)
+        if (get(rec, chordrec::main_note) == note && get(rec, chordrec::voice) == ivx &&
+            has_any(nr.chordorn[k], beam_ornaments))
             return &nr.chordorn[k];
     }
     return nullptr;
@@ -107,7 +109,7 @@ void ornament_levels(KorbState& st, int iv, int ivx, int ib, int m) {
             refilled = true;
         }
         const float along = geo.xpos[i] * static_cast<float>(geo.beamslope) / st.score.slopefac;
-        const int mid = ncmid(st, iv, ivx, ip);
+        const int mid = middle_line_level(st, iv, ivx, ip);
         int level = 0;
         if (up)
             level = std::max(kor::nearest(along + lines + static_cast<float>(geo.beamlev) + stemheight - 1.0f + 3.0f),
@@ -116,7 +118,7 @@ void ornament_levels(KorbState& st, int iv, int ivx, int ib, int m) {
             level = std::min(kor::nearest(along - lines + static_cast<float>(geo.beamlev) - stemheight + 1.0f - 3.0f),
                              mid - 5);
         if (bt.nornlevel[ivx] < ornlevels_max) bt.ornlevel[ivx][++bt.nornlevel[ivx]] = level;
-        *word = kor::ibset(*word, 22);
+        set(*word, ornword::level_from_beam);
     }
 }
 
@@ -139,18 +141,18 @@ std::string write_beam_start(KorbState& st, int iv, int ivx, int ib) {
 
     // The user's height and slope adjustments and extra lines, given with "[".
     BeamGeometry& geo = bt.geo[ivx];
-    const int first = kor::getbits(nr.nflag1[ivx][f], 6, 11);
-    const int second = kor::getbits(nr.nflag1[ivx][f], 6, 17);
+    const int first = get(nr.nflag1[ivx][f], nflag1::beam_height);
+    const int second = get(nr.nflag1[ivx][f], nflag1::beam_slope);
     if (first != 0) geo.beamlev += first - 30;
     if (second != 0) geo.beamslope += second - 30;
-    const int extra = kor::getbits(nr.nflag2[ivx][f], 2, 27);
+    const int extra = get(nr.nflag2[ivx][f], nflag2::beam_extra_lines);
 
     // Under brackets, notes far from the beam shift the beam's start sideways.
     const char dir = bt.beamdir[ivx][ib];
     const int lev = nr.pitchlev[ivx][f];
     bool offset = false;
     bt.farside[ivx] = false;
-    if (kor::btest(nr.nflag1[ivx][f], 30)) {
+    if (has(nr.nflag1[ivx][f], nflag1::under_forced_beam)) {
         if (dir == 'u' && lev > geo.beamlev + 6) {
             text += "\\loff{";
             offset = true;
@@ -170,7 +172,7 @@ std::string write_beam_start(KorbState& st, int iv, int ivx, int ib) {
     if (bt.beamstate == 2)
         geo.beamlev = static_cast<int>(static_cast<float>(geo.beamslope) * geo.xpos[1] / st.score.slopefac +
                                        static_cast<float>(geo.beamlev) + 0.5f);
-    text += notefq(geo.beamlev, ncmid(st, iv, ivx, f), st.bar.octave) + slope_text(geo.beamslope);
+    text += pitch_text(geo.beamlev, middle_line_level(st, iv, ivx, f), st.bar.octave) + slope_text(geo.beamslope);
     for (int k = m + extra; k >= m + 1; --k) text += beam_line('t', k, dir, digit);
     if (offset) text += "}";
 

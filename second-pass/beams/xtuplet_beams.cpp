@@ -3,7 +3,7 @@
 
 #include "common/console.hpp"
 #include "second-pass/beams/beam_text.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 

@@ -8,9 +8,9 @@
 #include "common/numbers.hpp"
 #include "second-pass/beams/beam_geometry.hpp"
 #include "second-pass/beams/beam_text.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/middle_line.hpp"
-#include "second-pass/engrave/pitch_text.hpp"
+#include "second-pass/notation/middle_line.hpp"
+#include "second-pass/notation/pitch_text.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 
@@ -20,7 +20,7 @@ namespace {
 // and the beam lines it would carry.
 float note_level(const KorbState& st, int ivx, int ip, int mid, int d) {
     const NoteRecords& nr = st.notes;
-    if (!kor::btest(nr.nflag3[ivx][ip], 0)) return static_cast<float>(nr.pitchlev[ivx][ip]);
+    if (!has(nr.nflag3[ivx][ip], nflag3::rest)) return static_cast<float>(nr.pitchlev[ivx][ip]);
     const int k = st.beams.beammult[ivx][ip];
     int r = d * k;
     if (k <= 0)
@@ -56,7 +56,7 @@ bool write_xtuplet_mark(KorbState& st, int iv, int ivx, int ib, int f, bool atst
     const BeamGeometry& geo = bt.geo[ivx];
     const int n = st.space.xtn[ivx];
     const int m = bt.beammult[ivx][f];
-    const int mid = ncmid(st, iv, ivx, f);
+    const int mid = middle_line_level(st, iv, ivx, f);
 
     // Which side: away from the stems, unless the notes sit near the middle line.
     const int d = bt.beamdir[ivx][ib] == 'u' ? -1 : 1;
@@ -65,10 +65,10 @@ bool write_xtuplet_mark(KorbState& st, int iv, int ivx, int ib, int f, bool atst
     if (n % 2 == 0 && half > 1) y = (note_level(st, ivx, half - 1, mid, d) + y) / 2.0f;
     int e = d;
     if (std::fabs(y - static_cast<float>(mid)) < 3.0f) e = -d;
-    if (kor::btest(nr.nflag3[ivx][f], 14)) e = -e;
+    if (has(nr.nflag3[ivx][f], nflag3::xtuplet_flipped)) e = -e;
     const int flip = e != d ? e : 0;
 
-    const bool suppressed = kor::btest(nr.nflag2[ivx][f], 31);
+    const bool suppressed = has(nr.nflag2[ivx][f], nflag2::xtuplet_number_hidden);
     if (suppressed && m > 0) return false;
 
     const float slopefac = st.score.slopefac;
@@ -85,10 +85,11 @@ bool write_xtuplet_mark(KorbState& st, int iv, int ivx, int ib, int f, bool atst
 
     if (!suppressed) {
         const int f3 = nr.nflag3[ivx][f];
-        if (kor::btest(f3, 1)) c += kor::getbits(f3, 5, 2) - 16;
-        if (kor::btest(f3, 7))
-            x += (static_cast<float>(kor::getbits(f3, 5, 9)) * 0.1f - 1.6f) * st.score.headwidth / st.score.ptsperunit;
-        text += "\\xnum{" + xtuplet_field(x) + "}" + notefq(c, mid, st.bar.octave) + count_text(n);
+        if (has(f3, nflag3::xtuplet_level_shift_given)) c += get(f3, nflag3::xtuplet_level_shift) - 16;
+        if (has(f3, nflag3::xtuplet_x_shift_given))
+            x += (static_cast<float>(get(f3, nflag3::xtuplet_x_shift)) * 0.1f - 1.6f) * st.score.headwidth /
+                 st.score.ptsperunit;
+        text += "\\xnum{" + xtuplet_field(x) + "}" + pitch_text(c, mid, st.bar.octave) + count_text(n);
     }
     if (!atstart || m > 0) return false;
 
@@ -99,8 +100,8 @@ bool write_xtuplet_mark(KorbState& st, int iv, int ivx, int ib, int f, bool atst
     int level = static_cast<int>(static_cast<float>(c) - x * slope);
     if (b == 0) level -= 1;
     if (e == 1) level += 4;
-    const int events = kor::getbits(nr.nflag1[ivx][bt.beamlast[ivx][ib]], 8, 0) -
-                       kor::getbits(nr.nflag1[ivx][bt.beamfirst[ivx][ib]], 8, 0);
+    const int events = get(nr.nflag1[ivx][bt.beamlast[ivx][ib]], nflag1::event) -
+                       get(nr.nflag1[ivx][bt.beamfirst[ivx][ib]], nflag1::event);
     const float span = static_cast<float>(events) * geo.laststep;
     const float length = span != 0.0f ? static_cast<float>(n - 1) * geo.xpos[geo.nx] / span : 0.0f;
     text += std::string(e == 1 ? "\\ovbkt" : "\\unbkt") + note_pitch(level, mid, st.bar.octave) + "{" +

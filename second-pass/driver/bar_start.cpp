@@ -5,10 +5,11 @@
 
 #include "common/bits.hpp"
 #include "common/console.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/driver/preamble.hpp"
 #include "second-pass/driver/systems.hpp"
-#include "second-pass/engrave/clef_change.hpp"
+#include "second-pass/notation/column_width.hpp"
+#include "second-pass/notes/clef_change.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 
@@ -40,9 +41,9 @@ float barline_width(KorbState& st, bool groupmark, std::array<bool, maxstaves + 
             if (sc.ibar > 1) st.bar.lastdur[ivx] = nr.notedur[ivx][last_note_of_previous_bar(nr, ivx, sc.ibar)];
             if (ivx <= sc.nv) {
                 int& flags = nr.nflag2[iv][first_note_of_bar(st, iv, sc.ibar)];
-                if (groupmark && btest(flags, 11)) {
+                if (groupmark && has(flags, nflag2::clef_change)) {
                     clefs[iv] = true;
-                    flags = kor::ibclr(flags, 11);
+                    clear(flags, nflag2::clef_change);
                     if (st.bar.lastdur[iv] == last_segment_step(st.grid)) w += 2.3f * hw;
                 }
             }
@@ -58,8 +59,8 @@ void barline_clefs(KorbState& st, bool moving) {
     NoteRecords& nr = st.notes;
     SpacingState& sp = st.space;
     int& first = nr.nflag2[1][first_note_of_bar(st, 1, sc.ibar)];
-    const bool groupmark = btest(first, 15);
-    if (groupmark) first = kor::ibclr(first, 15);
+    const bool groupmark = has(first, nflag2::clef_time_mark);
+    if (groupmark) clear(first, nflag2::clef_time_mark);
     const bool deficit = sp.gracedeficit > 0.0f;
     if (!groupmark && !deficit && !sp.trailflag) return;
     std::array<bool, maxstaves + 1> clefs{};
@@ -83,13 +84,13 @@ void barline_clefs(KorbState& st, bool moving) {
     if (!groupmark) return;
     for (int iv = 1; iv <= sc.nv; ++iv) {
         if (!clefs[iv]) continue;
-        const int k = getbits(nr.nflag2[iv][first_note_of_bar(st, iv, sc.ibar)], 3, 12);
+        const int k = get(nr.nflag2[iv][first_note_of_bar(st, iv, sc.ibar)], nflag2::clef_code);
         if (!moving) {
             std::string l = "\\znotes";
             for (int j = 1; j < iv; ++j) l += sc.staffsep[j];
             st.out.line(l + clef_macro(k) + "\\en%");
         }
-        wsclef(st, iv, k);
+        write_clef_change(st, iv, k);
     }
     st.out.line("\\kornewclefs");
 }
@@ -99,10 +100,10 @@ void merge_end_letter(ScoreState& sc, bool moving) {
     if (moving) return;
     switch (sc.endbarcode) {
         case 'E': break;
-        case 'D': sc.barflags = kor::ibset(sc.barflags, 26); break;
-        case 'r': sc.barflags = kor::ibset(sc.barflags, 6); break;
-        case 'd': sc.barflags = kor::ibset(sc.barflags, 8); break;
-        case 'b': sc.barflags = kor::ibset(sc.barflags, 25); break;
+        case 'D': set(sc.barflags, nflag2::final_bar); break;
+        case 'r': set(sc.barflags, nflag2::right_repeat); break;
+        case 'd': set(sc.barflags, nflag2::double_bar); break;
+        case 'b': set(sc.barflags, nflag2::end_bar_b); break;
         default:
             kor::error_stop(std::string("Illegal symbol with \"R\" at end of input block:") + sc.endbarcode);
     }
@@ -119,20 +120,20 @@ void repeats(KorbState& st, bool newsystem) {
     ScoreState& sc = st.score;
     const int f = sc.barflags;
     const float hw = sc.headwidth;
-    if (btest(f, 5) || btest(f, 6) || btest(f, 8)) {
-        sc.leftdeferred = btest(f, 5) && newsystem;
-        if (btest(f, 5) && !sc.leftdeferred) {
-            if (btest(f, 6)) {
+    if (has(f, nflag2::left_repeat) || has(f, nflag2::right_repeat) || has(f, nflag2::double_bar)) {
+        sc.leftdeferred = has(f, nflag2::left_repeat) && newsystem;
+        if (has(f, nflag2::left_repeat) && !sc.leftdeferred) {
+            if (has(f, nflag2::right_repeat)) {
                 barline(st, "\\setleftrightrepeat", 2.0f * hw - 0.4f);
             } else {
                 barline(st, "\\setleftrepeat", 1.32f * hw - 0.4f);
             }
-        } else if (btest(f, 6)) {
+        } else if (has(f, nflag2::right_repeat)) {
             barline(st, "\\setrightrepeat", 1.32f * hw - 0.4f);
-        } else if (btest(f, 8)) {
+        } else if (has(f, nflag2::double_bar)) {
             barline(st, "\\setdoublebar", 0.47f * hw - 0.4f);
         }
-    } else if (btest(f, 26)) {
+    } else if (has(f, nflag2::final_bar)) {
         barline(st, "\\setdoubleBAR", 0.83f * hw - 0.4f);
     }
 }
@@ -141,11 +142,11 @@ void repeats(KorbState& st, bool newsystem) {
 // page is written after the page break, which would otherwise close it at once.
 void voltas(KorbState& st, bool newsystem) {
     ScoreState& sc = st.score;
-    if (btest(sc.barflags, 9)) {
-        st.out.line(btest(sc.barflags, 10) ? "\\endvoltabox" : "\\endvolta");
+    if (has(sc.barflags, nflag2::volta_end)) {
+        st.out.line(has(sc.barflags, nflag2::volta_end_boxed) ? "\\endvoltabox" : "\\endvolta");
         sc.voltaopen = false;
     }
-    if (!btest(sc.barflags, 7)) return;
+    if (!has(sc.barflags, nflag2::volta_start)) return;
     sc.ivolta += 1;
     if (sc.ivolta > st.notes.nvolta || sc.ivolta > maxvoltas) {
         kor::plain_stop("A volta starts here but the block holds no text for it");
@@ -217,7 +218,7 @@ void bar_start(KorbState& st, bool newsystem) {
     merge_end_letter(sc, moving);
     repeats(st, newsystem);
     voltas(st, newsystem);
-    sc.keychange = btest(st.notes.nflag1[1][v1], 28);
+    sc.keychange = has(st.notes.nflag1[1][v1], nflag1::key_change);
     if (sc.keychange) sc.curkey = v1 == 1 && st.cmds.keycarried ? st.cmds.carriedkey : st.cmds.newkey;
     if (newsystem) {
         system_start(st);

@@ -7,12 +7,13 @@
 #include "common/fields.hpp"
 #include "second-pass/beams/beam_grouping.hpp"
 #include "second-pass/driver/bar_start.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/driver/preamble.hpp"
 #include "second-pass/driver/progress.hpp"
+#include "second-pass/driver/result_stream.hpp"
 #include "second-pass/engrave/bar_grid.hpp"
-#include "second-pass/engrave/makeabar.hpp"
+#include "second-pass/engrave/engrave_bar.hpp"
 #include "second-pass/reader/read_block.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 
@@ -63,7 +64,7 @@ void write_bar(KorbState& st, int ibar, int nbars) {
     sc.lenbar = ibar == 1 && sc.firstblock && sc.pickuplen != 0 ? sc.pickuplen : sc.fullbarlen;
     build_bar_grid(st, ibar);
     group_beams(st, ibar);
-    makeabar(st, ibar, ibar == nbars);
+    engrave_bar(st, ibar, ibar == nbars);
     follow_key_change(st);
     trailing_space(st);
     for (int iv = 1; iv <= sc.nv; ++iv) {
@@ -130,7 +131,7 @@ void trailing_space(KorbState& st) {
             const int ivx = voice_of_staff(nr, iv, k);
             if (ivx < 1 || ivx > maxvoices) continue;
             const int last = st.grid.nlast[ivx];
-            if (last < 1 || last > maxnotes || !kor::btest(nr.nflag3[ivx][last], 18)) continue;
+            if (last < 1 || last > maxnotes || !has(nr.nflag3[ivx][last], nflag3::user_space_after)) continue;
             // Once the block is read, nushift counts the entries taken so far.
             int& used = nr.nushift[ivx];
             if (used + 1 > maxushifts) kor::plain_stop("A user space at the bar end has no width stored");
@@ -147,11 +148,11 @@ void trailing_space(KorbState& st) {
 void follow_key_change(KorbState& st) {
     const int last = std::min(st.grid.nlast[1], maxnotes);
     for (int ip = 2; ip <= last; ++ip) {
-        if (kor::btest(st.notes.nflag1[1][ip], 28)) st.score.curkey = st.cmds.newkey;
+        if (has(st.notes.nflag1[1][ip], nflag1::key_change)) st.score.curkey = st.cmds.newkey;
     }
 }
 
-void run_blocks(KorbState& st) {
+void run_blocks(KorbState& st, ResultStream& result) {
     ScoreState& sc = st.score;
     for (;;) {
         start_block(st);
@@ -164,6 +165,8 @@ void run_blocks(KorbState& st) {
         const int nbars = st.notes.blockbar;
         if (nbars > maxbars) kor::plain_stop("A block holds more bars than the tables");
         for (int ibar = 1; ibar <= nbars; ++ibar) write_bar(st, ibar, nbars);
+        // Once the first system is closed, the text written so far leaves memory.
+        if (sc.isys >= 2) result.spill(st.out.mainlines, st.space);
         sc.firstblock = false;
         sc.pickuplen = 0;
     }

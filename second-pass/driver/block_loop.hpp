@@ -4,6 +4,7 @@
 namespace korb {
 
 struct KorbState;
+class ResultStream;
 
 // The middle-line pitch level of a staff with this clef letter (35 treble ... 23 bass).
 int middle_line_of_clef(char letter);
@@ -21,6 +22,6 @@ void trailing_space(KorbState& st);
 void follow_key_change(KorbState& st);
 
 // Reads and writes every block until the input ends.
-void run_blocks(KorbState& st);
+void run_blocks(KorbState& st, ResultStream& result);
 
 }  // namespace korb

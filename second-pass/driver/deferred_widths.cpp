@@ -6,8 +6,8 @@
 #include "common/console.hpp"
 #include "common/fields.hpp"
 #include "second-pass/driver/preamble.hpp"
-#include "second-pass/driver/score_state.hpp"
-#include "second-pass/engrave/spacing_state.hpp"
+#include "second-pass/state/score_state.hpp"
+#include "second-pass/state/spacing_state.hpp"
 
 namespace korb {
 

@@ -1,26 +1,21 @@
-// The result file: the scratch texts put together in their final order, every
-// placeholder resolved, trailing blanks dropped.
+// The result file: its name, and writing it whole through a temporary file.
 #pragma once
 
+#include <functional>
+#include <iosfwd>
 #include <string>
-#include <vector>
 
 namespace korb {
 
 struct ScoreState;
-struct SpacingState;
-
-// The lines of <path><basename>.tex. main: the main scratch text; literals: the
-// literal TeX strings for the preamble, placed after the "\readmod" line;
-// dottedshort: dotted short notes were written, so "\input musixpoi" is needed.
-std::vector<std::string> assemble_tex(const ScoreState& st, const SpacingState& sp,
-                                      const std::vector<std::string>& main,
-                                      const std::vector<std::string>& literals, bool dottedshort);
 
 // <path><basename>.tex
 std::string result_name(const ScoreState& st);
 
-// Writes the lines to a temporary file beside name and renames it into place.
-void write_result(const std::string& name, const std::vector<std::string>& lines);
+// Writes the text that fill puts out into a temporary file beside name and
+// renames it into place. fill returns false when it could not give all of
+// its text; then, as after a failed write or a stop inside fill, the
+// temporary file is removed and the run stops, an older result left as it was.
+void write_result(const std::string& name, const std::function<bool(std::ostream&)>& fill);
 
 }  // namespace korb

@@ -4,11 +4,22 @@
 
 #include "common/console.hpp"
 #include "common/numbers.hpp"
-#include "second-pass/driver/score_state.hpp"
+#include "second-pass/state/score_state.hpp"
 
 namespace korb {
 
 namespace {
+
+// The next line of the input, without its line end; false at the end. A file
+// that cannot be read on stops the run.
+bool next_source_line(ScoreState& st, std::string& line) {
+    if (st.source == nullptr || !std::getline(*st.source, line)) {
+        check_input_read(st);
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
 
 // Walks the header lines: comment lines are skipped, numbers may stand
 // anywhere, several to a line or one per line.
@@ -18,8 +29,8 @@ public:
 
     // The next line that does not begin with "%".
     std::string next_line() {
-        while (st_.nextline < static_cast<int>(st_.source.size())) {
-            const std::string& l = st_.source[st_.nextline++];
+        std::string l;
+        while (next_source_line(st_, l)) {
             if (l.empty() || l[0] != '%') return l;
         }
         kor::error_stop("The input file ended inside the header");
@@ -61,11 +72,11 @@ private:
 // Copies the type 0 TeX block that follows an opening "---" line.
 void read_type0_block(ScoreState& st) {
     st.type0tex = true;
+    std::string l;
     for (;;) {
-        if (st.nextline >= static_cast<int>(st.source.size())) {
+        if (!next_source_line(st, l)) {
             kor::error_stop("You did not terminate type 0 TeX input with \"---\"");
         }
-        const std::string& l = st.source[st.nextline++];
         if (l.rfind("---", 0) == 0) break;
         st.preamble_tex.push_back(l.substr(0, 128));
     }
@@ -116,22 +127,13 @@ void read_clefs(HeaderCursor& cur, ScoreState& st) {
 
 }  // namespace
 
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string l = text.substr(start, end - start);
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(std::move(l));
-        start = end + 1;
-    }
-    return lines;
+std::string input_name(const ScoreState& st) { return st.basename.substr(0, st.lbase) + ".kor"; }
+
+void check_input_read(const ScoreState& st) {
+    if (st.source != nullptr && st.source->bad()) kor::error_stop("Cannot read the file " + input_name(st));
 }
 
 void reread_header(ScoreState& st) {
-    st.nextline = 0;
     HeaderCursor cur(st);
     const std::string first = cur.next_line();
     if (first.rfind("---", 0) == 0) {

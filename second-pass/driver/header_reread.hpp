@@ -3,18 +3,21 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace korb {
 
 struct ScoreState;
 
-// Splits a whole input text into lines (no line ends, a trailing CR dropped).
-std::vector<std::string> split_lines(const std::string& text);
+// <basename>.kor, the input file.
+std::string input_name(const ScoreState& st);
+
+// A failed read of the input file stops the run; the end of the file does not.
+void check_input_read(const ScoreState& st);
 
 // Reads the header from st.source: the type 0 TeX block into st.preamble_tex,
 // the header numbers, instrument names, clef letters, staff separators and the
-// path. Leaves st.nextline on the first line after the path line.
+// path. Leaves st.source on the first line after the path line. Lines are read
+// without their line end and a carriage return before it.
 void reread_header(ScoreState& st);
 
 }  // namespace korb

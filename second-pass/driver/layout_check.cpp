@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "common/console.hpp"
 #include "common/layout_file.hpp"
-#include "second-pass/driver/score_state.hpp"
+#include "second-pass/state/score_state.hpp"
 
 namespace korb {
 
@@ -18,6 +20,9 @@ constexpr float real_bound = 1.0e9f;
 constexpr int count_bound = 1000000000;
 constexpr int class_mask_end = 1 << 16;   // class bits 0 to 15
 constexpr float max_alpha = 0.9005f;      // the spacing exponent's 0.9, as written
+// Below this a width or scale is no width at all: the beam slope factor, a
+// product of it, would round to zero and the slopes divide by that.
+constexpr float min_width = 1.0e-3f;
 
 bool sane(float x) { return std::isfinite(x) && std::fabs(x) <= real_bound; }
 bool positive(float x) { return sane(x) && x > 0.0f; }
@@ -36,36 +41,52 @@ bool head_sound(const kor::LayoutHead& h) {
 }
 
 // Every page holds at least one system, and the pages hold nsyst in all.
-bool pages_sound(const kor::LayoutFile& f) {
-    const kor::LayoutSizes& z = f.sizes;
+bool pages_sound(const kor::LayoutSizes& z, const std::vector<kor::PageRecord>& pages) {
     if (!count(z.npages) || !count(z.nsyst) || z.npages > z.nsyst) return false;
     if (!positive(z.linewidth) || !positive(z.pageheight)) return false;
-    if (static_cast<int>(f.pages.size()) != z.npages) return false;
+    if (static_cast<int>(pages.size()) != z.npages) return false;
     long long systems = 0;
-    for (const kor::PageRecord& p : f.pages) {
+    for (const kor::PageRecord& p : pages) {
         if (!count(p.systems) || !sane(p.vfill) || p.vfill < 0.0f || !sane(p.interstaff)) return false;
         systems += p.systems;
     }
     return systems == z.nsyst;
 }
 
-// Systems follow each other bar by bar from bar 1.
-bool systems_sound(const kor::LayoutFile& f) {
-    if (static_cast<int>(f.systems.size()) != f.sizes.nsyst) return false;
+// A system that starts at bar `next`, where the one before ended.
+bool system_sound(const kor::SystemRecord& s, long long next) {
+    if (s.firstbar != next || !count(s.nbars)) return false;
+    for (float x : {s.ptsperunit, s.fixed, s.indent})
+        if (!sane(x)) return false;
+    // The beam slopes divide by the natural width; the columns are scaled
+    // by a power of the note lengths, with an exponent of 0 to 0.9.
+    if (!(sane(s.natwidth) && s.natwidth >= min_width) || !(sane(s.scale) && s.scale >= min_width) ||
+        !(s.alpha >= 0.0f && s.alpha <= max_alpha))
+        return false;
+    return s.classmask >= 0 && s.classmask < class_mask_end && next + s.nbars <= count_bound;
+}
+
+// Reads every record front to back and checks it as it comes, keeping none of
+// the systems: the check takes no more memory for a long score than a short one.
+kor::LayoutHead checked_records(std::istream& in) {
+    kor::LayoutFileReader reader(in);
+    const kor::LayoutHead head = reader.read_head();
+    std::vector<kor::PageRecord> pages;
+    int firstbar = 0;
+    const kor::LayoutSizes sizes = reader.read_sizes_and_pages(pages, firstbar);
+    if (!head_sound(head) || !pages_sound(sizes, pages)) kor::layout_damaged(kor::layout_file_name);
     long long next = 1;
-    for (const kor::SystemRecord& s : f.systems) {
-        if (s.firstbar != next || !count(s.nbars)) return false;
-        for (float x : {s.ptsperunit, s.fixed, s.indent})
-            if (!sane(x)) return false;
-        // The beam slopes divide by the natural width; the columns are scaled
-        // by a power of the note lengths, with an exponent of 0 to 0.9.
-        if (!positive(s.natwidth) || !positive(s.scale) || !(s.alpha >= 0.0f && s.alpha <= max_alpha))
-            return false;
-        if (s.classmask < 0 || s.classmask >= class_mask_end) return false;
+    for (int k = 1; k <= sizes.nsyst; ++k) {
+        const float ptsperunit = reader.read_ptsperunit();
+        kor::SystemRecord s = reader.read_system();
+        s.firstbar = firstbar;
+        s.ptsperunit = ptsperunit;
+        if (!system_sound(s, next)) kor::layout_damaged(kor::layout_file_name);
         next += s.nbars;
-        if (next > count_bound) return false;
+        if (k < sizes.nsyst && !reader.read_nextsysbar(firstbar)) kor::layout_damaged(kor::layout_file_name);
     }
-    return true;
+    if (!reader.at_end()) kor::layout_damaged(kor::layout_file_name);
+    return head;
 }
 
 std::string score_name(const ScoreState& sc) { return sc.basename.substr(0, sc.lbase) + ".kor"; }
@@ -77,9 +98,10 @@ std::string score_name(const ScoreState& sc) { return sc.basename.substr(0, sc.l
 
 }  // namespace
 
-void check_layout_values(const kor::LayoutFile& file) {
-    if (!head_sound(file.head) || !pages_sound(file) || !systems_sound(file))
-        kor::layout_damaged(kor::layout_file_name);
+kor::LayoutHead checked_layout_head(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) kor::error_stop("Cannot open the file " + name);
+    return checked_records(in);
 }
 
 bool figure_flag_of(const std::string& text) {
@@ -98,9 +120,8 @@ void check_layout_not_older(const std::string& score) {
     if (!score_ec && !layout_ec && saved > laid_out) not_this_score(score);
 }
 
-void check_layout_music_size(const kor::LayoutFile& file, const ScoreState& sc) {
+void check_layout_music_size(const kor::LayoutHead& h, const ScoreState& sc) {
     const float size = static_cast<float>(sc.musicpts);
-    const kor::LayoutHead& h = file.head;
     if (!same(h.s1, size * 0.3f) || !same(h.s2, size * 0.38f) || !same(h.s3, size * 0.3f))
         not_this_score(score_name(sc));
 }

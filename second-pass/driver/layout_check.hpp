@@ -5,19 +5,18 @@
 
 #include <string>
 
-namespace kor {
-struct LayoutFile;
-}
+#include "common/layout_file.hpp"
 
 namespace korb {
 
 struct ScoreState;
 
+// Reads the layout file `name` once, front to back, and returns its head.
 // Stops with "The layout in kortex.dat is damaged: run kora again" unless every
 // value is one kora writes: counts in range and consistent with each other
 // (the pages hold nsyst systems, each system starts where the one before
 // ends), reals finite and within bounds that no conversion can overflow.
-void check_layout_values(const kor::LayoutFile& file);
+kor::LayoutHead checked_layout_head(const std::string& name);
 
 // The figure flag of "kortex.fig": 0 or 1 and nothing else, or else the file
 // is damaged.
@@ -29,7 +28,7 @@ void check_layout_not_older(const std::string& score);
 
 // The same stop when the layout's constants are not those of the score's
 // music size.
-void check_layout_music_size(const kor::LayoutFile& file, const ScoreState& sc);
+void check_layout_music_size(const kor::LayoutHead& head, const ScoreState& sc);
 
 // The same stop at the end of the music when the score held other bars than
 // the layout placed on its systems.

@@ -5,8 +5,8 @@
 #include "common/console.hpp"
 #include "common/fields.hpp"
 #include "common/numbers.hpp"
-#include "second-pass/driver/score_state.hpp"
-#include "second-pass/engrave/output_text.hpp"
+#include "second-pass/state/output_text.hpp"
+#include "second-pass/state/score_state.hpp"
 
 namespace korb {
 

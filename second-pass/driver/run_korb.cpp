@@ -1,7 +1,7 @@
 #include "second-pass/driver/run_korb.hpp"
 
+#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "common/console.hpp"
 #include "common/fields.hpp"
@@ -9,18 +9,20 @@
 #include "second-pass/driver/block_loop.hpp"
 #include "second-pass/driver/deferred_widths.hpp"
 #include "second-pass/driver/final_assembly.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/driver/header_reread.hpp"
 #include "second-pass/driver/layout_check.hpp"
 #include "second-pass/driver/progress.hpp"
+#include "second-pass/driver/result_stream.hpp"
 #include "second-pass/driver/startup.hpp"
 #include "second-pass/driver/systems.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 
 namespace {
 
 // The last system's widths, the closing lines, the \fixdrop macro and the result file.
-void finish_piece(KorbState& st) {
+void finish_piece(KorbState& st, ResultStream& result) {
     ScoreState& sc = st.score;
     end_progress_line(sc);
     if (sc.isys >= 1) system_end(sc, st.space, true);
@@ -31,9 +33,8 @@ void finish_piece(KorbState& st) {
         sc.fixdrop_lines.push_back("\\figdrop=" + kor::iw(drop, 2) + "     \\fi}%");
     }
     check_bars_placed(sc);
-    const auto lines = assemble_tex(sc, st.space, st.out.mainlines, st.notes.rd.literal_preamble,
-                                    st.bar.dottedshort);
-    write_result(result_name(sc), lines);
+    result.finish(result_name(sc), sc, st.space, st.out.mainlines, st.notes.rd.literal_preamble,
+                  st.bar.dottedshort);
     kor::console().line("");
     kor::console().line("Done with second pass.  Now run TeX");
 }
@@ -41,13 +42,15 @@ void finish_piece(KorbState& st) {
 }  // namespace
 
 void run_korb_in(KorbState& st) {
-    std::string music;
-    start_up(st, music);
-    std::istringstream input(music);
+    std::ifstream input;
+    ResultStream result;   // the lines whose skips are known, out of memory
+    start_up(st, input);
     st.notes.rd.input = &input;
-    run_blocks(st);
+    run_blocks(st, result);
     st.notes.rd.input = nullptr;
-    finish_piece(st);
+    check_input_read(st.score);
+    st.score.source = nullptr;
+    finish_piece(st, result);
 }
 
 int run_korb(const std::string& named_score) {

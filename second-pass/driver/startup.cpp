@@ -11,9 +11,9 @@
 #include "second-pass/beams/beam_meter.hpp"
 #include "second-pass/driver/final_assembly.hpp"
 #include "second-pass/driver/header_reread.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/driver/layout_check.hpp"
 #include "second-pass/driver/preamble.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 
@@ -54,9 +54,8 @@ std::string read_whole_file(const std::string& name) {
     return text.str();
 }
 
-void read_layout_top(KorbState& st, const std::string& text) {
+void read_layout_top(KorbState& st) {
     ScoreState& sc = st.score;
-    sc.layout.open(text);
     const kor::LayoutHead h = sc.layout.reader().read_head();
     sc.basename = h.basename.substr(0, 24);
     sc.lbase = static_cast<int>(sc.basename.size());
@@ -104,19 +103,19 @@ void start_timing(KorbState& st) {
     }
 }
 
-void start_up(KorbState& st, std::string& input) {
+void start_up(KorbState& st, std::ifstream& input) {
     ScoreState& sc = st.score;
     kor::console().line("");
     kor::console().line("This is korb, Version 1.43, 15 November 98");
-    const std::string layout_text = read_whole_file(kor::layout_file_name);
-    std::istringstream whole(layout_text);
-    const kor::LayoutFile layout = kor::read_layout_file(whole);
-    check_layout_values(layout);
-    read_layout_top(st, layout_text);
+    const kor::LayoutHead layout = checked_layout_head(kor::layout_file_name);
+    if (!sc.layout.open_file(kor::layout_file_name)) kor::error_stop("Cannot open the file kortex.dat");
+    read_layout_top(st);
     check_named_score(sc);
-    const std::string score = sc.basename.substr(0, sc.lbase) + ".kor";
-    sc.source = split_lines(read_whole_file(score));
-    check_layout_not_older(score);
+    if (kor::is_folder(input_name(sc))) kor::error_stop("Cannot open the file " + input_name(sc) + ": it is a folder");
+    input.open(input_name(sc), std::ios::binary);
+    if (!input) kor::error_stop("Cannot open the file " + input_name(sc));
+    check_layout_not_older(input_name(sc));
+    sc.source = &input;
     reread_header(sc);
     check_layout_music_size(layout, sc);
     kor::remove_stale_part(result_name(sc));
@@ -135,11 +134,6 @@ void start_up(KorbState& st, std::string& input) {
     sc.isyspage = 0;
     sc.endbarcode = 'E';
     sc.firstblock = true;
-    input.clear();
-    for (std::size_t i = static_cast<std::size_t>(sc.nextline); i < sc.source.size(); ++i) {
-        input += sc.source[i];
-        input += '\n';
-    }
 }
 
 }  // namespace korb

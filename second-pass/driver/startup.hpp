@@ -2,6 +2,7 @@
 // flag, the preamble and the timing of the first bar.
 #pragma once
 
+#include <fstream>
 #include <string>
 
 namespace korb {
@@ -11,8 +12,9 @@ struct KorbState;
 // Reads a whole file; a missing or unreadable one stops the run with a clear message.
 std::string read_whole_file(const std::string& name);
 
-// Takes the top of "kortex.dat" (basename, its length, the layout constants).
-void read_layout_top(KorbState& st, const std::string& text);
+// Takes the top of the layout file opened in st.score.layout (basename, its
+// length, the layout constants).
+void read_layout_top(KorbState& st);
 
 // Takes record 5, the page lines and the first system's first bar.
 void read_page_table(KorbState& st);
@@ -22,7 +24,8 @@ void read_page_table(KorbState& st);
 void start_timing(KorbState& st);
 
 // Steps 1 to 13 of the start-up, reading files from the current directory.
-// input: receives the text of the music after the header, for the note reader.
-void start_up(KorbState& st, std::string& input);
+// input: opened on the input file and left on the first line of the music,
+// for the note reader.
+void start_up(KorbState& st, std::ifstream& input);
 
 }  // namespace korb

@@ -12,9 +12,11 @@
 #include "second-pass/beams/beam_grouping.hpp"
 #include "second-pass/beams/beam_meter.hpp"
 #include "second-pass/driver/deferred_widths.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/driver/preamble.hpp"
-#include "second-pass/engrave/middle_line.hpp"
+#include "second-pass/engrave/bar_grid.hpp"
+#include "second-pass/notation/column_width.hpp"
+#include "second-pass/notation/middle_line.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 
@@ -83,13 +85,13 @@ void bar_number_raise(KorbState& st) {
     const int nslur = std::clamp(sl.nslur, 0, static_cast<int>(sl.slurrec1.size()) - 1);
     for (int k = 1; k <= nslur; ++k) {
         const int r = sl.slurrec1[k];
-        if (kor::getbits(r, 3, 0) == sc.nv && kor::getbits(r, 1, 12) == top_voice(st) - 1 &&
-            !kor::btest(r, 11) && kor::getbits(r, 7, 19) == sl.slurlevelid) {
-            sl.slurlevel = std::max(sl.slurlevel, kor::getbits(sl.slurrec2[nslur], 7, 19));
+        if (get(r, slurrec1::staff) == sc.nv && get(r, slurrec1::staff_voice) == top_voice(st) - 1 &&
+            !has(r, slurrec1::opens) && get(r, slurrec1::identifier) == sl.slurlevelid) {
+            sl.slurlevel = std::max(sl.slurlevel, get(sl.slurrec2[nslur], slurrec2::level));
             break;
         }
     }
-    const int mid = ncmid_at(st, sc.nv, bar_times(st, sc.ibar).start);
+    const int mid = middle_line_at(st, sc.nv, bar_times(st, sc.ibar).start);
     sc.raiseextra = std::max(0, sl.slurlevel - (mid + sc.raisebase + 1));
     if (sc.raiseextra > 0) {
         sc.raiseset = true;
@@ -105,9 +107,9 @@ void movement_start(KorbState& st) {
     const std::size_t at = codes.find(sc.endbarcode);
     int code = at == std::string::npos ? -1 : static_cast<int>(at);
     sc.endbarcode = 'E';
-    if (kor::btest(sc.barflags, 8)) {
+    if (has(sc.barflags, nflag2::double_bar)) {
         code = 1;
-    } else if (kor::btest(sc.barflags, 6)) {
+    } else if (has(sc.barflags, nflag2::right_repeat)) {
         code = 2;
     }
     if (code == -1) {
@@ -192,10 +194,6 @@ bool movement_due(const ScoreState& sc, int system) {
     return sc.movement.pending && system >= sc.movement.line;
 }
 
-float column_width(const ScoreState& st, float d) {
-    return st.spacefac * std::pow(std::sqrt(d / 2.0f), 1.0f - st.spacexp);
-}
-
 std::string group_macro_line(const ScoreState& st, int k) {
     const float w = column_width(st, macro_duration(k));
     return "\\def\\" + std::string(notegroup_name(k)) + "{\\vnotes" + fw(w, 4, 2) + "\\elemskip}%";
@@ -212,7 +210,7 @@ void define_group_macros(ScoreState& st, OutputText& out) {
         st.defmacros |= todefine;
     }
     for (int k = 1; k <= 15; ++k) {
-        if (kor::btest(todefine, k)) out.line(group_macro_line(st, k));
+        if (has(todefine, uses_group_macro(k))) out.line(group_macro_line(st, k));
     }
 }
 

@@ -10,9 +10,6 @@ struct KorbState;
 struct ScoreState;
 struct OutputText;
 
-// Natural width of one column of d duration units under the system's spacing law.
-float column_width(const ScoreState& st, float d);
-
 // The line "\def\<name>{\vnotes<w>\elemskip}%" for note-group macro k (1..15).
 std::string group_macro_line(const ScoreState& st, int k);
 

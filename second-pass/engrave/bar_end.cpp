@@ -2,11 +2,11 @@
 
 #include "common/bits.hpp"
 #include "common/fields.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/engrave/engrave_bar.hpp"
 #include "second-pass/engrave/grace_width.hpp"
-#include "second-pass/engrave/makeabar.hpp"
-#include "second-pass/engrave/middle_line.hpp"
+#include "second-pass/notation/middle_line.hpp"
 #include "second-pass/slurs/grace_notes.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {
@@ -28,12 +28,12 @@ void after_graces(KorbState& st) {
         for (int kv = 1; kv <= n.nvmx[iv] && kv <= 2; ++kv) {
             int ivx = n.ivmx[iv][kv];
             int last = st.grid.nlast[ivx];
-            if (last < 1 || !kor::btest(n.nflag1[ivx][last], 31)) continue;
+            if (last < 1 || !has(n.nflag1[ivx][last], nflag1::grace_after_w)) continue;
             if (!opened) out.outline = "\\znotes";
             opened = true;
             for (int j = passed + 1; j < iv; ++j) out.appendout(staff_separator(st, j));
             passed = iv - 1;
-            dograce(st, ivx, last, ncmid(st, iv, ivx, last), n.accword[ivx][last], true);
+            write_grace_group(st, ivx, last, middle_line_level(st, iv, ivx, last), n.accword[ivx][last], true);
         }
     }
     if (!opened) return;

@@ -6,8 +6,8 @@
 #include "common/console.hpp"
 #include "second-pass/beams/beam_grouping.hpp"
 #include "second-pass/beams/xtuplet_beams.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/arpeggios.hpp"
+#include "second-pass/notes/arpeggios.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {
@@ -133,8 +133,9 @@ int ornword_of(const KorbState& st, int k) { return st.notes.ornword[st.grid.evv
 bool bar_mark_before(KorbState& st, int k) {
     if (st.grid.evvoice[k] != 1) return false;
     int f2 = nflag2_of(st, k);
-    return kor::btest(f2, 5) || kor::btest(f2, 6) || kor::btest(f2, 8) || kor::btest(f2, 26) ||
-           kor::btest(nflag1_of(st, k), 28) || kor::btest(ornword_of(st, k), 4);
+    return has(f2, nflag2::left_repeat) || has(f2, nflag2::right_repeat) || has(f2, nflag2::double_bar) ||
+           has(f2, nflag2::final_bar) || has(nflag1_of(st, k), nflag1::key_change) ||
+           has(ornword_of(st, k), ornword::segno);
 }
 
 // A clef change breaks the segment before the first of the events that sound
@@ -144,9 +145,9 @@ int clef_break(KorbState& st, int first, int k) {
     int m = k;
     while (m >= first && st.grid.evstep[m] == 0) --m;
     int& mark = nflag2_of(st, k + 1);
-    mark = kor::ibclr(mark, 15);
+    clear(mark, nflag2::clef_time_mark);
     int opener = m >= first ? m + 1 : first;
-    nflag2_of(st, opener) = kor::ibset(nflag2_of(st, opener), 15);
+    set(nflag2_of(st, opener), nflag2::clef_time_mark);
     return m >= first ? m : 0;
 }
 
@@ -164,7 +165,7 @@ void cut_segments(KorbState& st) {
     for (;;) {
         bool ends = k >= g.nevent;
         if (!ends && bar_mark_before(st, k + 1)) ends = true;
-        if (!ends && kor::btest(nflag2_of(st, k + 1), 15)) {
+        if (!ends && has(nflag2_of(st, k + 1), nflag2::clef_time_mark)) {
             int m = clef_break(st, g.segfirst[s], k);
             if (m > 0) ends = true, k = m;
         }
@@ -279,7 +280,7 @@ void build_bar_grid(KorbState& st, int ibar) {
     set_steps(st);
     cut_segments(st);
     xtuplet_segments(st);
-    for (int k = 1; k <= g.nevent; ++k) kor::setbits(nflag1_of(st, k), 8, 0, k);
+    for (int k = 1; k <= g.nevent; ++k) set(nflag1_of(st, k), nflag1::event, k);
 }
 
 }  // namespace korb

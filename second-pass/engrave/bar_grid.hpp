@@ -1,51 +1,11 @@
-// The time grid of one bar: all voices merged into events in time order, cut
-// into segments of equal time steps, each of which becomes one note group.
+// Building the time grid of a bar (state/bar_grid_state.hpp) and the names of
+// the note groups its segments become.
 #pragma once
-#include <array>
 #include <string_view>
 
 namespace korb {
 
 struct KorbState;
-
-constexpr int maxevents = 200;   // events of one bar, all voices together
-constexpr int gridvoices = 7;    // voices 1 .. 7
-constexpr int sentinel_time = 1000;   // next-event time of a voice that is done
-
-struct BarGrid {
-    // Events, 1 .. nevent, in time order; among equal times, staves in order
-    // and within a staff its first voice before its second.
-    int nevent = 0;
-    std::array<int, maxevents + 1> evvoice{};   // voice ivx of the event
-    std::array<int, maxevents + 1> evnote{};    // note index ip within the bar
-    std::array<int, maxevents + 1> evtime{};    // start time in the bar
-    std::array<int, maxevents + 1> evstep{};    // time to the next event (0: together)
-
-    // Segments, 1 .. nseg: each one note group of equal columns.
-    int nseg = 0;
-    std::array<int, maxevents + 1> segfirst{};   // first event
-    std::array<int, maxevents + 1> seglast{};    // last event
-    std::array<int, maxevents + 1> segstart{};   // evtime of the first event
-    std::array<int, maxevents + 1> segstep{};    // time step of the columns
-    std::array<int, maxevents + 1> segmacro{};   // index of the note-group name
-
-    // Xtuplets of the bar, 1 .. nxtup: first and last event, start time.
-    int nxtup = 0;
-    std::array<int, maxevents + 1> xtfirst{};
-    std::array<int, maxevents + 1> xtlast{};
-    std::array<int, maxevents + 1> xtstart{};
-    // Segments that begin with an xtuplet, 1 .. nxtseg, increasing.
-    int nxtseg = 0;
-    std::array<int, maxevents + 1> xtseg{};
-
-    // Notes of voice ivx in this bar: 1 .. nlast(ivx) (indexed by ivx).
-    std::array<int, gridvoices + 1> nlast{};
-    // Index in the block of the note before the bar's first note, per voice:
-    // side lists (chord notes, literal strings) count notes in the block.
-    std::array<int, gridvoices + 1> noteoffset{};
-    // Block time of the start of the bar (the clef changes are timed in block time).
-    int barstart = 0;
-};
 
 // The note-group macro index for a time step: int(2 ln(step) / 0.69315 + 1.3).
 int segmacro_of_step(int step);
@@ -55,7 +15,7 @@ std::string_view notegroup_name(int index);
 
 // Builds the grid of bar ibar (1-based within the block) from the note records,
 // whose notes of the bar stand at the front of the tables; sets `nlast` from the
-// block's bar ends and writes each note's event index into bits 0-7 of nflag1.
+// block's bar ends and writes each note's event index into nflag1::event.
 // An xtuplet that ends off the grid prints "Should not BEEE here!" (plain stop).
 void build_bar_grid(KorbState& st, int ibar);
 

@@ -4,8 +4,8 @@
 
 #include "common/bits.hpp"
 #include "common/console.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/spacing.hpp"
+#include "second-pass/notation/column_width.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 
@@ -48,7 +48,8 @@ void after_grace_fit(KorbState& st, int ivx, int ip, int k, int s) {
         const int end = j < grid.nseg ? grid.segstart[j + 1] : sc.lenbar;
         const int step = grid.segstep[j];
         if (step > 0)
-            a += colwidth(sc, static_cast<float>(step)) * static_cast<float>(end - start) / static_cast<float>(step);
+            a += column_width(sc, static_cast<float>(step)) * static_cast<float>(end - start) /
+                 static_cast<float>(step);
     }
     const float available = sc.ptsperunit * a - sc.headwidth;
     const float units = grace_group_units(st, g, 1);
@@ -61,7 +62,9 @@ void after_grace_fit(KorbState& st, int ivx, int ip, int k, int s) {
     sp.gracedeficits[ivx] = needed;
     sp.gracenats[ivx] = a;
     int& flags = st.notes.nflag1[ivx][ip];
-    if (kor::btest(flags, 31)) flags = kor::ibset(kor::ibclr(flags, 31), 29);
+    if (!has(flags, nflag1::grace_after_w)) return;
+    clear(flags, nflag1::grace_after_w);
+    set(flags, nflag1::grace_after_a);
 }
 
 void keep_grace_deficits(KorbState& st) {
@@ -70,7 +73,7 @@ void keep_grace_deficits(KorbState& st) {
     for (int ivx = 1; ivx <= maxvoices; ++ivx) {
         const int last = st.grid.nlast[ivx];
         if (last < 1 || last > maxnotes) continue;
-        if (!kor::btest(n.nflag1[ivx][last], 29) && !kor::btest(n.nflag1[ivx][last], 31)) continue;
+        if (!has_any(n.nflag1[ivx][last], nflag1::grace_after)) continue;
         if (sp.gracedeficits[ivx] <= 0.0f) continue;
         sp.trailflag = true;
         if (sp.gracedeficits[ivx] > sp.gracedeficit) {

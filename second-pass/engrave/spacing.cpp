@@ -1,15 +1,10 @@
 #include "second-pass/engrave/spacing.hpp"
 
-#include <cmath>
-
 #include "common/console.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/notation/column_width.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
-
-float colwidth(const ScoreState& sc, float d) {
-    return sc.spacefac * std::pow(std::sqrt(d / 2.0f), 1.0f - sc.spacexp);
-}
 
 void start_bar_spacing(KorbState& st) {
     SpacingState& sp = st.space;
@@ -53,7 +48,7 @@ int user_space_of_note(const NoteRecords& n, int note, int ivx) {
 
 }  // namespace
 
-void addask(KorbState& st, int time, float width, float natural, bool fromtable) {
+void add_bar_skip(KorbState& st, int time, float width, float natural, bool fromtable) {
     SpacingState& sp = st.space;
     const bool same = !sp.asktime.empty() && sp.asktime.back() == time;
     if (fromtable) {
@@ -79,7 +74,7 @@ void addask(KorbState& st, int time, float width, float natural, bool fromtable)
     st.score.sysnatural += natural;
 }
 
-void addasx(KorbState& st, int ip, int ivx, float width, float natural, bool fromtable) {
+void add_voice_skip(KorbState& st, int ip, int ivx, float width, float natural, bool fromtable) {
     SpacingState& sp = st.space;
     if (fromtable) {
         const int j = user_space_of_note(st.notes, ip + st.grid.noteoffset[ivx], ivx);
@@ -97,7 +92,7 @@ void addasx(KorbState& st, int ip, int ivx, float width, float natural, bool fro
     st.score.sysnatural += natural;
 }
 
-float eskb4(const KorbState& st, int ip, int ivx, int k, int s, int reptime) {
+float space_before_note(const KorbState& st, int ip, int ivx, int k, int s, int reptime) {
     const BarGrid& g = st.grid;
     const ScoreState& sc = st.score;
     if (ip <= 1 || g.evtime[k] == reptime) return sc.afterruleskip;
@@ -107,7 +102,7 @@ float eskb4(const KorbState& st, int ip, int ivx, int k, int s, int reptime) {
     for (int j = s;; --j) {
         if (j < 1) kor::plain_stop("Problem in eskb4.  Send files to Dr. Vell");
         const int step = g.segstep[j];
-        const float col = colwidth(sc, static_cast<float>(step));
+        const float col = column_width(sc, static_cast<float>(step));
         if (g.segstart[j] > t0) {
             if (step > 0) space += col * static_cast<float>((t - g.segstart[j]) / step);
             t = g.segstart[j];

@@ -1,15 +1,10 @@
-// Extra room in front of notes: the natural width of a column, and the ask and
-// asx lists in which a bar records the skips that are sized at the system's end.
+// Extra room in front of notes: the ask and asx lists in which a bar records
+// the skips that are sized at the system's end.
 #pragma once
 
 namespace korb {
 
 struct KorbState;
-struct ScoreState;
-
-// `colwidth`: natural width of one column of d duration units in the current
-// system, `spacefac` x (sqrt(d / 2))^(1 - `spacexp`).
-float colwidth(const ScoreState& sc, float d);
 
 // Empties the bar's ask and asx lists and its xtuplet scaling; called at the bar start.
 void start_bar_spacing(KorbState& st);
@@ -17,16 +12,16 @@ void start_bar_spacing(KorbState& st);
 // `addask`: a skip every staff takes at bar time `time`, width points needed
 // where natural units are available. With fromtable the width is the user
 // space given at that time ("You should note BEEE here in addask!" when none).
-void addask(KorbState& st, int time, float width, float natural, bool fromtable);
+void add_bar_skip(KorbState& st, int time, float width, float natural, bool fromtable);
 
 // `addasx`: a skip voice ivx alone takes at its note ip. With fromtable the
 // width is the user space of that note ("You should not BEEE here in addasx!").
-void addasx(KorbState& st, int ip, int ivx, float width, float natural, bool fromtable);
+void add_voice_skip(KorbState& st, int ip, int ivx, float width, float natural, bool fromtable);
 
 // `eskb4`: natural space between the start of the note before note ip of voice
 // ivx and that note (event k, segment s); reptime is a mid-bar repeat's time
 // in the segment, -1 without. A walk past the bar's first segment prints
 // "Problem in eskb4.  Send files to Dr. Vell" (plain stop).
-float eskb4(const KorbState& st, int ip, int ivx, int k, int s, int reptime);
+float space_before_note(const KorbState& st, int ip, int ivx, int k, int s, int reptime);
 
 }  // namespace korb

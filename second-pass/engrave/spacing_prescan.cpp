@@ -4,11 +4,12 @@
 
 #include "common/bits.hpp"
 #include "common/console.hpp"
-#include "second-pass/beams/stem_direction.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/engrave/engrave_bar.hpp"
 #include "second-pass/engrave/grace_width.hpp"
-#include "second-pass/engrave/makeabar.hpp"
 #include "second-pass/engrave/spacing.hpp"
+#include "second-pass/notation/column_width.hpp"
+#include "second-pass/notation/stem_direction.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 
@@ -53,23 +54,21 @@ private:
         bool seen = false;
         for (int j = 1; j <= std::min(n_.nchord, maxchords); ++j) {
             const int rec = n_.chordrec[j];
-            const bool mine = getbits(rec, 8, 0) == note && getbits(rec, 4, 8) == ivx;
+            const bool mine = get(rec, chordrec::main_note) == note && get(rec, chordrec::voice) == ivx;
             if (!mine) {
                 if (seen) break;
                 continue;
             }
             seen = true;
-            if (btest(rec, 25)) r.hasarp = true;
-            if (!btest(rec, 19)) continue;
+            if (has(rec, chordrec::arpeggio)) r.hasarp = true;
+            if (!has(rec, chordrec::accidental_given)) continue;
             r.hasacc = true;
-            int sh = getbits(n_.chordshift[j], 7, 20);
-            if (btest(rec, 23)) sh = sh == 0 ? 44 : sh - 20;
+            int sh = get(n_.chordshift[j], chordshift::acc_horizontal_shift);
+            if (has(rec, chordrec::left)) sh = sh == 0 ? 44 : sh - 20;
             if (sh > 0 && sh < 64) r.chordshift = std::max(r.chordshift, 64 - sh);
         }
     }
 
-    // A grace group of kind "A" or "W" follows the note.
-    static bool group_after(int nflag1) { return btest(nflag1, 29) || btest(nflag1, 31); }
 
     // A note with a group after it has one in front too when two groups
     // belong to it: the front one was read first.
@@ -92,14 +91,15 @@ private:
         const int acc = n_.accword[ivx][ip], f1 = n_.nflag1[ivx][ip], f2 = n_.nflag2[ivx][ip];
         const int f3 = n_.nflag3[ivx][ip], orn = n_.ornword[ivx][ip];
         const int t = g_.evtime[k];
-        r.ownacc = getbits(acc, 2, 0) != 0;
-        r.hasacc = r.ownacc || btest(orn, 0);
-        r.hasarp = btest(orn, 27);
-        if (btest(f1, 10)) chord_reasons(ivx, ip, r);
-        if (ivx == 1 && (btest(f2, 5) || btest(f2, 6))) reptime_ = t;
-        if (ivx == 1 && btest(f1, 28)) keytime_ = t;
-        const bool before = btest(f2, 4) && (!group_after(f1) || has_front_group(ivx, ip));
-        const bool afterprev = ip > 1 && group_after(n_.nflag1[ivx][ip - 1]);
+        r.ownacc = get(acc, accword::accidental) != 0;
+        r.hasacc = r.ownacc || has(orn, ornword::open_paren);
+        r.hasarp = has(orn, ornword::arpeggio);
+        if (has(f1, nflag1::has_chord_notes)) chord_reasons(ivx, ip, r);
+        if (ivx == 1 && (has(f2, nflag2::left_repeat) || has(f2, nflag2::right_repeat))) reptime_ = t;
+        if (ivx == 1 && has(f1, nflag1::key_change)) keytime_ = t;
+        const bool before =
+            has(f2, nflag2::grace_before) && (!has_any(f1, nflag1::grace_after) || has_front_group(ivx, ip));
+        const bool afterprev = ip > 1 && has_any(n_.nflag1[ivx][ip - 1], nflag1::grace_after);
         r.grace = before || afterprev;
         r.graceowner = before ? ip : ip - 1;
         r.gracelast = !before;
@@ -107,21 +107,22 @@ private:
         if (ip > 1 && !r.grace) {
             const int step = r.atsegstart && s_ > 1 ? g_.segstep[s_ - 1] : g_.segstep[s_];
             if (dur(ivx, ip - 1) > step) {
-                if (r.hasacc && st_.cmds.accsize < 100000.0f) n_.accword[ivx][ip] = kor::ibset(acc, 3);
+                if (r.hasacc && st_.cmds.accsize < 100000.0f) set(n_.accword[ivx][ip], accword::big);
                 user_spaces(t, ivx, ip);
                 return false;
             }
         }
-        r.clef = st_.bar.clefgroup && btest(f2, 11);
+        r.clef = st_.bar.clefgroup && has(f2, nflag2::clef_change);
         if (ip > 1) {
             const int prev = dur(ivx, ip - 1);
-            r.flag = prev >= 1 && prev <= 15 && !btest(n_.nflag3[ivx][ip - 1], 0) &&
+            r.flag = prev >= 1 && prev <= 15 && !has(n_.nflag3[ivx][ip - 1], nflag3::rest) &&
                      stem_direction(st_, iv, ivx, ip - 1) == 'u' && !in_a_beam(ivx, ip - 1);
             r.dotted = !st_.space.xtvoice[ivx] && !power_of_two(prev) && (ip == 2 || dur(ivx, ip - 2) > 0);
-            r.rightchord = btest(n_.nflag3[ivx][ip - 1], 20);
+            r.rightchord = has(n_.nflag3[ivx][ip - 1], nflag3::chord_has_right);
         }
-        return r.hasacc || r.grace || r.clef || r.flag || r.rightchord || r.dotted || btest(orn, 26) ||
-               btest(f3, 21) || r.hasarp || btest(f3, 27);
+        return r.hasacc || r.grace || r.clef || r.flag || r.rightchord || r.dotted ||
+               has(orn, ornword::user_space_before) || has(f3, nflag3::note_user_space) || r.hasarp ||
+               has(f3, nflag3::chord_has_left);
     }
 
     // Step 3: the points the note needs in front of it.
@@ -153,7 +154,7 @@ private:
         else if (r.dotted) w += 0.7f * hw;
         if (t == reptime_) w += 0.17f * hw;
         if (r.hasarp) w += 1.7f * hw;
-        if (btest(n_.nflag3[ivx][ip], 27)) w += hw;
+        if (has(n_.nflag3[ivx][ip], nflag3::chord_has_left)) w += hw;
         w += 0.3f * hw;
         return w;
     }
@@ -170,10 +171,10 @@ private:
             if (atbarstart) {
                 a = t == keytime_ ? 0.0f : sc_.afterruleskip;
             } else if (r.atsegstart && s_ > 1) {
-                a = colwidth(sc_, static_cast<float>(g_.segstep[s_ - 1]));
+                a = column_width(sc_, static_cast<float>(g_.segstep[s_ - 1]));
                 if (sp.prevxt) a *= sp.prevfac[ivx];
             } else {
-                a = colwidth(sc_, static_cast<float>(g_.segstep[s_]));
+                a = column_width(sc_, static_cast<float>(g_.segstep[s_]));
             }
         } else if (sp.startmode) {
             if (sp.xtvoice[ivx] && sp.xtn[ivx] > 0) {
@@ -183,17 +184,18 @@ private:
                 a = 100.0f;
             }
         }
-        if (r.grace && (ip <= 2 || dur(ivx, ip - 2) > 0) && t != keytime_) a = eskb4(st_, ip, ivx, k, s_, reptime_);
+        if (r.grace && (ip <= 2 || dur(ivx, ip - 2) > 0) && t != keytime_)
+            a = space_before_note(st_, ip, ivx, k, s_, reptime_);
         return a;
     }
 
     // Step 5: how far the accidental stands out to the left, in twentieths.
     int accidental_shift(int ivx, int ip, const Reasons& r) {
         if (!r.hasacc) return 0;
-        int sh = getbits(n_.accword[ivx][ip], 7, 10);
+        int sh = get(n_.accword[ivx][ip], accword::horizontal_shift);
         // A note shifted left moves its accidental a notehead further out; with
         // no shift of its own that is one notehead, as on a chord note.
-        if (btest(n_.nflag1[ivx][ip], 8)) sh = sh == 0 ? 44 : sh - 20;
+        if (has(n_.nflag1[ivx][ip], nflag1::chord_main_left)) sh = sh == 0 ? 44 : sh - 20;
         if (sh != 0) sh = std::max(0, 64 - sh);
         sh = std::max(sh, r.chordshift);
         if (r.grace && sh != 0) grace_width(group_) += sc_.headwidth * static_cast<float>(sh) * 0.05f;
@@ -203,7 +205,7 @@ private:
     float shift_terms(int ivx, int ip, int sh) const {
         if (sh <= 0) return 0.0f;
         float x = 0.0f;
-        if (btest(n_.nflag3[ivx][ip], 27)) x -= sc_.headwidth;
+        if (has(n_.nflag3[ivx][ip], nflag3::chord_has_left)) x -= sc_.headwidth;
         return x + sc_.headwidth * static_cast<float>(sh) * 0.05f;
     }
 
@@ -216,7 +218,7 @@ private:
         group_ = 0;
         // A clef change is moved left only by what its own note needs, never
         // by what an earlier clef of the staff needed.
-        if (st_.bar.clefgroup && btest(n_.nflag2[ivx][ip], 11)) st_.bar.clefoffset[iv] = 0.0f;
+        if (st_.bar.clefgroup && has(n_.nflag2[ivx][ip], nflag2::clef_change)) st_.bar.clefoffset[iv] = 0.0f;
         if (!collect(k, iv, ivx, ip, r)) return;
         float gracegap = 0.0f;
         float w = needed(t, iv, ivx, ip, r, gracegap);
@@ -229,7 +231,7 @@ private:
         if (r.hasacc) w1 += st_.cmds.accsize * hw;
         w1 += shift_terms(ivx, ip, sh);
         if (room > w1) {
-            if (r.ownacc) n_.accword[ivx][ip] = kor::ibset(n_.accword[ivx][ip], 3);
+            if (r.ownacc) set(n_.accword[ivx][ip], accword::big);
         } else {
             float w2 = w;
             if (r.hasacc) w2 += 0.7f * hw;
@@ -242,18 +244,18 @@ private:
     void record(int t, int ivx, int ip, float w2, float a, bool useasx) {
         SpacingState& sp = st_.space;
         if (!useasx) {
-            addask(st_, t, w2, a, false);
+            add_bar_skip(st_, t, w2, a, false);
             return;
         }
-        addasx(st_, ip, ivx, w2, a, false);
+        add_voice_skip(st_, ip, ivx, w2, a, false);
         if (sp.xtscale > 1 && sp.xtnat > 0.0f && sc_.ptsperunit > 0.0f)
             sp.notefac[ivx] *= 1.0f - ((sc_.extrapts + sc_.headwidth) / sc_.ptsperunit - a) / sp.xtnat;
     }
 
     // Step 8: spaces the musician asked for with "X".
     void user_spaces(int t, int ivx, int ip) {
-        if (btest(n_.ornword[ivx][ip], 26)) addask(st_, t, 0.0f, 0.0f, true);
-        else if (btest(n_.nflag3[ivx][ip], 21)) addasx(st_, ip, ivx, 0.0f, 0.0f, true);
+        if (has(n_.ornword[ivx][ip], ornword::user_space_before)) add_bar_skip(st_, t, 0.0f, 0.0f, true);
+        else if (has(n_.nflag3[ivx][ip], nflag3::note_user_space)) add_voice_skip(st_, ip, ivx, 0.0f, 0.0f, true);
     }
 
     float& grace_width(int g) {

@@ -9,7 +9,7 @@ namespace korb {
 struct KorbState;
 
 // The pre-scan of segment s: fills the ask and asx lists, the staves' clef
-// offsets and the grace-group widths, and marks big accidentals (accword bit 3).
+// offsets and the grace-group widths, and marks big accidentals (accword::big).
 void prescan_segment(KorbState& st, int s);
 
 }  // namespace korb

@@ -1,8 +1,8 @@
 #include "second-pass/engrave/trailing_factor.hpp"
 
 #include "common/bits.hpp"
-#include "second-pass/beams/stem_direction.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/notation/stem_direction.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {
@@ -21,7 +21,7 @@ float short_note_factor(const KorbState& st, int iv, int ivx, int ip) {
     const int dur = n.notedur[ivx][ip];
     const int beam = last_beam_ending_at(st.beams, ivx, ip);
     const char stem = beam != 0 ? st.beams.beamdir[ivx][beam] : stem_direction(st, iv, ivx, ip);
-    const bool rest = kor::btest(n.nflag3[ivx][ip], 0);
+    const bool rest = has(n.nflag3[ivx][ip], nflag3::rest);
     if ((rest || stem != 'u') && power_of_two(dur)) return 0.0f;
     if (beam != 0 && power_of_two(dur)) return 0.5f;
     return 0.7f;
@@ -46,7 +46,7 @@ void trailing_factor(KorbState& st, int iv, int ivx) {
     const int step = g.segstep[g.nseg];
     if (st.notes.notedur[ivx][ip] != step) return;
     trail = step < 16 ? short_note_factor(st, iv, ivx, ip) : long_note_factor(st, iv, ivx, ip);
-    if (kor::btest(st.notes.nflag3[ivx][ip], 20)) trail = 1.0f;
+    if (has(st.notes.nflag3[ivx][ip], nflag3::chord_has_right)) trail = 1.0f;
     if (trail > 0.0f) sp.trailflag = true;
 }
 

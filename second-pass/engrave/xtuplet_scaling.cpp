@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/spacing.hpp"
+#include "second-pass/notation/column_width.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {
@@ -83,14 +83,14 @@ float others_width(KorbState& st, int s, const Xtuplet& x) {
     float w = 0.0f;
     int j = s;
     if (sp.xtenters) {
-        w = colwidth(st.score, static_cast<float>(x.offset));
+        w = column_width(st.score, static_cast<float>(x.offset));
         sp.xtscale += 1;
         j = s + 1;
     }
     for (; j <= g.nseg; ++j) {
         const int step = g.segstep[j];
         const int columns = step > 0 ? (g.evtime[g.seglast[j]] - g.evtime[g.segfirst[j]]) / step + 1 : 1;
-        w += colwidth(st.score, static_cast<float>(step)) * static_cast<float>(columns);
+        w += column_width(st.score, static_cast<float>(step)) * static_cast<float>(columns);
         if (g.evtime[g.seglast[j]] + step >= x.end) break;
         sp.xtscale += 1;
     }
@@ -112,10 +112,10 @@ void scale_xtuplet_segment(KorbState& st, int s) {
         return;
     }
     const float xtmax = static_cast<float>(sp.xtmax);
-    sp.xtnat = colwidth(st.score, static_cast<float>(x.dur) / xtmax) * xtmax;
+    sp.xtnat = column_width(st.score, static_cast<float>(x.dur) / xtmax) * xtmax;
     const int which = std::clamp(sp.xtvoices, 1, std::max(g.nxtup, 1));
     x.end = g.xtstart[which] + x.dur;
-    const float columns = colwidth(st.score, static_cast<float>(g.segstep[s])) * xtmax;
+    const float columns = column_width(st.score, static_cast<float>(g.segstep[s])) * xtmax;
     float q = columns > 0.0f ? sp.xtnat / columns : 1.0f;
     find_entering_voice(st, s, x);
     if (x.allxt && !sp.xtenters) {

@@ -35,7 +35,7 @@ void at_block_start(KorbState& st, char letter) {
 int signed_count(KorbState& st, char sign) {
     next_char(st);
     char term;
-    int v = kor::intof(readnum(st, term));
+    int v = kor::intof(read_number(st, term));
     return sign == '-' ? -v : v;
 }
 
@@ -119,9 +119,9 @@ void clef_change(KorbState& st) {
         code = (at != nullptr && c != '\0') ? static_cast<int>(at - "tsmanrb") : 0;
     }
     int word = 0;
-    setbit(word, 11);
-    kor::setbits(word, 3, 12, code);
-    if (iv == 1) setbit(word, 15);
+    set(word, nflag2::clef_change);
+    set(word, nflag2::clef_code, code);
+    if (iv == 1) set(word, nflag2::clef_time_mark);
     int when = nr.voicetime[nr.rd.ivx];
     // the first note of the system, in staff order, that starts at the change
     bool found = false;
@@ -129,7 +129,7 @@ void clef_change(KorbState& st) {
         int last = staff == iv ? nr.nn[staff] + 1 : nr.nn[staff];
         for (int j = 1; j <= last && !found; ++j) {
             if (start_time(nr, staff, j) == when) {
-                setbit(nr.nflag2[staff][j], 15);
+                set(nr.nflag2[staff][j], nflag2::clef_time_mark);
                 found = true;
             }
         }
@@ -151,12 +151,14 @@ void repeat_bar(KorbState& st) {
     int& word = next_flag2(nr, 1);
     for (;;) {
         char c = next_char(st);
-        int bit = c == 'l' ? 5 : c == 'r' ? 6 : c == 'd' ? 8 : c == 'D' ? 26 : c == 'b' ? 25 : -1;
-        if (bit < 0) {
+        const kor::Bit* flag = c == 'l' ? &nflag2::left_repeat : c == 'r' ? &nflag2::right_repeat
+                             : c == 'd' ? &nflag2::double_bar : c == 'D' ? &nflag2::final_bar
+                             : c == 'b' ? &nflag2::end_bar_b : nullptr;
+        if (flag == nullptr) {
             if (c != ' ') nr.rd.icol -= 1;
             return;
         }
-        setbit(word, bit);
+        set(word, *flag);
         if (c != 'l') {
             st.cmds.endbarletter = c;
             st.cmds.endbarcheck = true;
@@ -170,13 +172,13 @@ void volta(KorbState& st) {
     std::size_t used = 0;
     for (char c = next_char(st); c != ' '; c = next_char(st)) {
         if (c == 'x') {
-            setbit(word, 9);
+            set(word, nflag2::volta_end);
         } else if (c == 'b') {
-            setbit(word, 9);
-            setbit(word, 10);
+            set(word, nflag2::volta_end);
+            set(word, nflag2::volta_end_boxed);
         } else if (used == 0) {
             check_room(nr.nvolta + 1, maxvoltas, "voltas");
-            setbit(word, 7);
+            set(word, nflag2::volta_start);
             nr.voltatext[++nr.nvolta] = std::string(1, c) + std::string(9, ' ');
             used = 1;
         } else if (used < 10) {
@@ -217,7 +219,7 @@ void titles(KorbState& st) {
             next_char(st);
             tb.position = (s == '+' || s == '-') ? signed_count(st, s) : [&] {
                 char term;
-                return kor::intof(readnum(st, term));
+                return kor::intof(read_number(st, term));
             }();
             tb.position_given = true;
         }
@@ -245,7 +247,7 @@ void options(KorbState& st) {
         } else if (c == 'a' || c == 'i' || c == 'I') {
             next_char(st);
             char term;
-            float x = readnum(st, term);
+            float x = read_number(st, term);
             if (c == 'i' && !sc.firstblock) sc.interstaffreq = x;
             if (c == 'I') sc.interstaffref = x;
             rd.icol -= 1;
@@ -261,11 +263,11 @@ void key_or_transpose(KorbState& st) {
     char sign1 = next_char(st);
     next_char(st);
     char sign2;
-    int n = kor::intof(readnum(st, sign2));
+    int n = kor::intof(read_number(st, sign2));
     if (sign1 == '-') n = -n;
     next_char(st);
     char term;
-    int m = kor::intof(readnum(st, term));
+    int m = kor::intof(read_number(st, term));
     if (sign2 == '-') m = -m;
     nr.rd.icol -= 1;
     if (n != 0) {
@@ -274,7 +276,7 @@ void key_or_transpose(KorbState& st) {
         return;
     }
     const int note = first_voice_note_here(nr, 1, nr.rd.ivx);
-    setbit(nr.nflag1[1][note], 28);
+    set(nr.nflag1[1][note], nflag1::key_change);
     if (note == 1) cmd.keycarried = false;   // this change replaces one left by the block before
     cmd.oldkey = cmd.keychanged ? cmd.newkey : sc.curkey;
     cmd.newkey = m + cmd.keyoffset;
@@ -383,7 +385,7 @@ void movement_break(KorbState& st, int line) {
             char opt = c;
             next_char(st);
             char term;
-            float x = readnum(st, term);
+            float x = read_number(st, term);
             if (opt == '+') mb.vspace = kor::intof(x);
             else mb.indent = x;
             c = term;
@@ -414,10 +416,10 @@ void movement_break(KorbState& st, int line) {
 void line_break(KorbState& st) {
     next_char(st);
     char term;
-    int line = kor::intof(readnum(st, term));
+    int line = kor::intof(read_number(st, term));
     if (term == 'P') {
         next_char(st);
-        readnum(st, term);
+        read_number(st, term);
     }
     if (term == 'M') {
         movement_break(st, line);

@@ -34,20 +34,20 @@ void chord_dot_shift(KorbState& st, int k) {
     char sign = char_at(rd, rd.icol + 1);
     char after = char_at(rd, rd.icol + 2);
     if ((sign != '+' && sign != '-') || !(is_digit(after) || after == '.')) return;
-    setbit(nr.chordrec[k], 26);
+    set(nr.chordrec[k], chordrec::dot_shifted);
     next_char(st);
     next_char(st);
     char term;
-    int t = static_cast<int>(readnum(st, term) * 10.0f + 0.5f);
-    kor::setbits(nr.chordshift[k], 7, 0, sign == '+' ? 64 + t : 64 - t);
+    int t = static_cast<int>(read_number(st, term) * 10.0f + 0.5f);
+    set(nr.chordshift[k], chordshift::dot_x, sign == '+' ? 64 + t : 64 - t);
     int second = 64;
     if (term == '+' || term == '-') {
         char sign2 = term;
         next_char(st);
-        int t2 = static_cast<int>(readnum(st, term) * 10.0f + 0.5f);
+        int t2 = static_cast<int>(read_number(st, term) * 10.0f + 0.5f);
         second = sign2 == '+' ? 64 + t2 : 64 - t2;
     }
-    kor::setbits(nr.chordshift[k], 7, 7, second);
+    set(nr.chordshift[k], chordshift::dot_y, second);
     rd.icol -= 1;
 }
 
@@ -59,12 +59,12 @@ void pending_slurs_to_chord(KorbState& st, int n, int k, int level) {
     for (int j = sl.npendslur; j >= 1; --j) {
         int rec = sl.nslur - j + 1;
         if (rec < 1) continue;
-        kor::setbits(sl.slurrec2[rec], 7, 19, level);
-        setbit(sl.slurrec2[rec], 0);
-        kor::setbits(sl.slurrec2[rec], 2, 1, kor::getbits(nr.chordrec[k], 2, 23));
-        kor::setbits(sl.slurrec1[rec], 8, 3, kor::getbits(sl.slurrec1[rec], 8, 3) - 1);
-        clearbit(nr.nflag2[ivx][n + 1], 0);
-        setbit(nr.nflag2[ivx][n], 0);
+        set(sl.slurrec2[rec], slurrec2::level, level);
+        set(sl.slurrec2[rec], slurrec2::chord_note);
+        set(sl.slurrec2[rec], slurrec2::chord_shift, get(nr.chordrec[k], chordrec::head_shift));
+        set(sl.slurrec1[rec], slurrec1::note, get(sl.slurrec1[rec], slurrec1::note) - 1);
+        clear(nr.nflag2[ivx][n + 1], nflag2::slur_or_tie);
+        set(nr.nflag2[ivx][n], nflag2::slur_or_tie);
     }
     sl.npendslur = 0;
 }
@@ -82,18 +82,18 @@ bool read_accidental_shift(KorbState& st, int& word) {
     int start = rd.icol;
     next_char(st);
     char term;
-    float x = readnum(st, term);
+    float x = read_number(st, term);
     if (vertical) {
         if (term != '+' && term != '-') {
             rd.icol = start;
             return false;
         }
-        kor::setbits(word, 6, 4, static_cast<int>(dir * x + 32.5f));
+        set(word, accword::vertical_shift, static_cast<int>(dir * x + 32.5f));
         dir = term == '+' ? 1.0f : -1.0f;
         next_char(st);
-        x = readnum(st, term);
+        x = read_number(st, term);
     }
-    kor::setbits(word, 7, 10, static_cast<int>((dir * x + 3.22f) * 20.0f));
+    set(word, accword::horizontal_shift, static_cast<int>((dir * x + 3.22f) * 20.0f));
     rd.icol -= 1;
     return true;
 }
@@ -104,7 +104,7 @@ void read_chord_note(KorbState& st, int n, bool inxtup) {
     int ivx = rd.ivx;
     check_room(nr.nchord + 1, maxchords, "chord notes");
     int k = ++nr.nchord;
-    setbit(nr.nflag1[ivx][n], 10);
+    set(nr.nflag1[ivx][n], nflag1::has_chord_notes);
     nr.chordrec[k] = ivx * 256 + n;
     nr.chordshift[k] = 0;
     nr.chordorn[k] = 0;
@@ -114,17 +114,17 @@ void read_chord_note(KorbState& st, int n, bool inxtup) {
     char c;
     for (c = next_char(st); one_of(c, options); c = next_char(st)) {
         if (c == 'f' || c == 's' || c == 'n') {
-            if (kor::btest(nr.chordrec[k], 19)) {
-                setbit(nr.chordrec[k], 22);
+            if (has(nr.chordrec[k], chordrec::accidental_given)) {
+                set(nr.chordrec[k], chordrec::doubled);
             } else {
-                setbit(nr.chordrec[k], 19);
-                kor::setbits(nr.chordrec[k], 2, 20, c == 'f' ? 1 : c == 's' ? 2 : 3);
+                set(nr.chordrec[k], chordrec::accidental_given);
+                set(nr.chordrec[k], chordrec::accidental, c == 'f' ? 1 : c == 's' ? 2 : 3);
             }
         } else if (c == '+' || c == '-' || c == '<' || c == '>') {
             int scratch = 0;
             if (read_accidental_shift(st, scratch)) {
-                kor::setbits(nr.chordshift[k], 6, 14, kor::getbits(scratch, 6, 4));
-                kor::setbits(nr.chordshift[k], 7, 20, kor::getbits(scratch, 7, 10));
+                set(nr.chordshift[k], chordshift::acc_vertical_shift, get(scratch, accword::vertical_shift));
+                set(nr.chordshift[k], chordshift::acc_horizontal_shift, get(scratch, accword::horizontal_shift));
             } else if (c == '+') {
                 octshift += 1;
             } else if (c == '-') {
@@ -133,11 +133,11 @@ void read_chord_note(KorbState& st, int n, bool inxtup) {
         } else if (is_digit(c)) {
             octave = c - '0';
         } else if (c == 'r') {
-            setbit(nr.chordrec[k], 24);
-            setbit(nr.nflag3[ivx][n], 20);
+            set(nr.chordrec[k], chordrec::right);
+            set(nr.nflag3[ivx][n], nflag3::chord_has_right);
         } else if (c == 'e') {
-            setbit(nr.chordrec[k], 23);
-            setbit(nr.nflag3[ivx][n], 27);
+            set(nr.chordrec[k], chordrec::left);
+            set(nr.nflag3[ivx][n], nflag3::chord_has_left);
         } else if (c == 'd') {
             chord_dot_shift(st, k);
         }
@@ -149,7 +149,7 @@ void read_chord_note(KorbState& st, int n, bool inxtup) {
         rd.icol -= 1;   // the character that ended the chord note starts the next symbol
     }
     int level = level_of(st, letter, octave, octshift);
-    kor::setbits(nr.chordrec[k], 7, 12, level);
+    set(nr.chordrec[k], chordrec::level, level);
     pending_slurs_to_chord(st, n, k, level);
     if (!inxtup) {
         int main = nr.pitchlev[ivx][n];
@@ -175,24 +175,24 @@ char grace_options(KorbState& st, int k) {
     while (!(c >= 'a' && c <= 'g')) {
         if (c == 'W' || c == 'A') {
             nr.gracenote[k] = nn;
-            clearbit(nr.nflag2[ivx][nn + 1], 4);
-            setbit(nr.nflag2[ivx][nn], 4);
-            if (nr.graceslur[k]) setbit(nr.ornword[ivx][nn], 24);
-            setbit(nr.nflag1[ivx][nn], c == 'A' ? 29 : 31);
-            clearbit(nr.nflag1[ivx][nn], c == 'A' ? 31 : 29);
+            clear(nr.nflag2[ivx][nn + 1], nflag2::grace_before);
+            set(nr.nflag2[ivx][nn], nflag2::grace_before);
+            if (nr.graceslur[k]) set(nr.ornword[ivx][nn], ornword::grace_slur);
+            set(nr.nflag1[ivx][nn], c == 'A' ? nflag1::grace_after_a : nflag1::grace_after_w);
+            clear(nr.nflag1[ivx][nn], c == 'A' ? nflag1::grace_after_w : nflag1::grace_after_a);
         } else if (c == 'm') {
             nr.gracebeams[k] = next_char(st) - '0';
         } else if (c >= '1' && c <= '9') {
             char term;
-            nr.ngracenotes[k] = kor::intof(readnum(st, term));
+            nr.ngracenotes[k] = kor::intof(read_number(st, term));
             c = term;
             continue;
         } else if (c == 'l') {
             nr.graceup[k] = false;
         } else if (c == 's') {
             nr.graceslur[k] = true;
-            if (nn > 0 && (kor::btest(nr.nflag1[ivx][nn], 29) || kor::btest(nr.nflag1[ivx][nn], 31)))
-                setbit(nr.ornword[ivx][nn], 24);
+            if (nn > 0 && has_any(nr.nflag1[ivx][nn], nflag1::grace_after))
+                set(nr.ornword[ivx][nn], ornword::grace_slur);
         } else if (c == 'x') {
             nr.graceslash[k] = true;
         }
@@ -233,7 +233,7 @@ void read_grace(KorbState& st) {
     nr.gracevoice[k] = ivx;
     nr.gracenote[k] = nn + 1;
     nr.gracefirst[k] = k == 1 ? 1 : nr.gracefirst[k - 1] + nr.ngracenotes[k - 1];
-    setbit(nr.nflag2[ivx][nn + 1], 4);
+    set(nr.nflag2[ivx][nn + 1], nflag2::grace_before);
     nr.ngracenotes[k] = 1;
     nr.gracebeams[k] = 1;
     nr.graceup[k] = true;

@@ -12,7 +12,7 @@ namespace {
 int macro_number(KorbState& st, float add) {
     next_char(st);
     char term;
-    int num = static_cast<int>(readnum(st, term) + add);
+    int num = static_cast<int>(read_number(st, term) + add);
     if (num < 1 || num > maxmacros) kor::error_stop("Macro numbers go from 1 to 20");
     return num;
 }

@@ -9,8 +9,8 @@
 #include "common/console.hpp"
 #include "common/numbers.hpp"
 #include "second-pass/reader/pitch_duration.hpp"
+#include "second-pass/reader/slur_reader.hpp"
 #include "second-pass/reader/symbol_readers.hpp"
-#include "second-pass/slurs/slur_reader.hpp"
 
 namespace korb {
 namespace {
@@ -37,7 +37,7 @@ char read_segno(KorbState& st) {
     if (negative) c = next_char(st);
     if (!is_digit(c) && c != '.') return c;
     char term;
-    int v = kor::intof(readnum(st, term));
+    int v = kor::intof(read_number(st, term));
     nr.segnoht = negative ? -v : v;
     return term;
 }
@@ -52,14 +52,14 @@ char read_trill(KorbState& st, int note, int& w, int& k) {
     nr.trilllen[t] = 1.0f;
     char c = next_char(st);
     if (c == 't') {
-        k = 15;
-        clearbit(w, 7);
-        setbit(w, 15);
+        k = ornword::trill_plain.pos;
+        clear(w, ornword::trill);
+        set(w, ornword::trill_plain);
         c = next_char(st);
     }
     if (is_digit(c) || c == '.') {
         char term;
-        nr.trilllen[t] = readnum(st, term);
+        nr.trilllen[t] = read_number(st, term);
         c = term;
     }
     return c;
@@ -71,10 +71,10 @@ void shifted_ornament(KorbState& st, int note, int k, int level, char sign) {
     int r = ++nr.nornshift;
     next_char(st);
     char term;
-    float x = readnum(st, term);
+    float x = read_number(st, term);
     int v = round_shift(sign == '-' ? -x : x);
     int rec = ornament_shift_key(note, nr.rd.ivx, level, k);
-    kor::setbits(rec, 7, 25, v + 32);
+    set(rec, ornshiftrec::vertical_shift, v + 32);
     nr.ornshiftrec[r] = rec;
 }
 
@@ -85,31 +85,30 @@ void read_ornament(KorbState& st, int note, bool toplevel) {
     ReaderState& rd = nr.rd;
     int ivx = rd.ivx;
     int& mainword = nr.ornword[ivx][note];
-    setbit(mainword, 23);
+    set(mainword, ornword::o_read);
     bool onchord = !rd.mainnote && nr.nchord > 0;
     int& target = onchord ? nr.chordorn[nr.nchord] : mainword;
-    int level = onchord ? kor::getbits(nr.chordrec[nr.nchord], 7, 12) : nr.pitchlev[ivx][note];
-    int w = kor::getbits(target, 22, 0);
+    int level = onchord ? get(nr.chordrec[nr.nchord], chordrec::level) : nr.pitchlev[ivx][note];
+    int w = get(target, ornword::marks);
     char letter = next_char(st);
     int k = ornament_index(letter);
-    if (k != 15) setbit(w, k);
+    if (letter != ':') set(w, ornword::ornament(k));
     char c;
-    if (k == 15) {
-        constexpr unsigned keep = 0x0Fu | (0x7FFu << 5) | (1u << 19) | (1u << 20);
+    if (letter == ':') {
         int prev = note > 1 ? note - 1 : 1;
-        w |= static_cast<int>(static_cast<unsigned>(nr.ornword[ivx][prev]) & keep);
+        w |= only(nr.ornword[ivx][prev], ornword::repeated);
         rd.ornrepeat = false;
         c = next_char(st);
-    } else if (k == 14) {
+    } else if (letter == 'e') {
         const char* which = "sfn";
         char e = next_char(st);
         const char* at = std::strchr(which, e);
         int j = (at != nullptr && e != '\0') ? static_cast<int>(at - which) + 1 : 0;
-        clearbit(w, 14);
-        if (j > 0) setbit(w, 15 + j);
-        k = 15 + j;
+        clear(w, ornword::ornament(k));               // "e" itself shares its index with "fd"
+        k = ornword::editorial_sharp.pos - 1 + j;     // "s", "f", "n"; 15 with none of them
+        if (j > 0) set(w, ornword::ornament(k));
         c = next_char(st);
-    } else if (k == 4) {
+    } else if (letter == 'g') {
         if (toplevel) {
             c = read_segno(st);
         } else {
@@ -117,14 +116,14 @@ void read_ornament(KorbState& st, int note, bool toplevel) {
             for (c = next_char(st); c != ' '; c = next_char(st)) {
             }
         }
-    } else if (k == 7) {
+    } else if (letter == 'T') {
         c = read_trill(st, note, w, k);
-    } else if (k == 10 && toplevel) {
+    } else if (letter == 'f' && toplevel) {
         c = next_char(st);
         if (c == 'd') {
-            k = 14;
-            clearbit(w, 10);
-            setbit(w, 14);
+            k = ornword::fermata_below.pos;
+            clear(w, ornword::fermata);
+            set(w, ornword::fermata_below);
             c = next_char(st);
         }
     } else {
@@ -133,7 +132,7 @@ void read_ornament(KorbState& st, int note, bool toplevel) {
     if (c != '+' && c != '-' && c != ' ' && c != ':')
         kor::error_stop(std::string("Unexpected character at end of ornament: ") + c);
     if (c == '+' || c == '-') {
-        setbit(w, 25);
+        set(w, ornword::shifted);
         shifted_ornament(st, note, k, level, c);
     } else if (c == ':') {
         rd.ornrepeat = true;
@@ -146,10 +145,10 @@ void read_dynamic(KorbState& st, int note) {
     NoteRecords& nr = st.notes;
     ReaderState& rd = nr.rd;
     int ivx = rd.ivx;
-    setbit(nr.nflag3[ivx][note], 26);
+    set(nr.nflag3[ivx][note], nflag3::dynamic);
     check_room(nr.ndyn + 1, maxdyns, "dynamic marks");
     int r = ivx;
-    kor::setbits(r, 8, 4, note);
+    set(r, dynrec::note, note);
     int end = rd.icol + 2;
     while (end < 128 && std::strchr("- +", char_at(rd, end)) == nullptr) ++end;
     std::string mark;
@@ -157,22 +156,22 @@ void read_dynamic(KorbState& st, int note) {
     mark.resize(4, ' ');
     std::size_t pos = table.find(mark);
     int code = pos == std::string::npos ? 0 : (static_cast<int>(pos) + 1 + 3) / 4;
-    kor::setbits(r, 4, 12, code);
-    kor::setbits(r, 6, 17, 32);   // no vertical shift until one is given
+    set(r, dynrec::code, code);
+    set(r, dynrec::vertical_shift, 32);   // no vertical shift until one is given
     rd.icol = end;
     char delim = char_at(rd, end);
     if (delim == '-' || delim == '+') {
         next_char(st);
         char term;
-        float y = readnum(st, term);
-        kor::setbits(r, 6, 17, kor::intof(y) * (delim == '-' ? -1 : 1) + 32);
-        setbit(r, 16);
+        float y = read_number(st, term);
+        set(r, dynrec::vertical_shift, kor::intof(y) * (delim == '-' ? -1 : 1) + 32);
+        set(r, dynrec::vertical_given);
         if (term == '-' || term == '+') {
             next_char(st);
             char sign = term;
-            float x = readnum(st, term);
-            kor::setbits(r, 7, 24, static_cast<int>(x * 10.0f + 0.1f) * (sign == '-' ? -1 : 1) + 64);
-            setbit(r, 23);
+            float x = read_number(st, term);
+            set(r, dynrec::horizontal_shift, static_cast<int>(x * 10.0f + 0.1f) * (sign == '-' ? -1 : 1) + 64);
+            set(r, dynrec::horizontal_given);
         }
     }
     nr.dynrec[++nr.ndyn] = r;
@@ -203,7 +202,7 @@ void read_user_space(KorbState& st, bool inxtup) {
             bool negative = c == '-';
             if (negative) next_char(st);
             char term;
-            value = readnum(st, term);
+            value = read_number(st, term);
             if (negative) value = -value;
             hasnumber = true;
             if (term != 'p') {
@@ -219,13 +218,13 @@ void read_user_space(KorbState& st, bool inxtup) {
             check_room(nr.nushift[ivx] + 1, maxushifts, "user shifts in one voice");
             nr.ushift[ivx][++nr.nushift[ivx]] = value;
             if (once) {
-                setbit(nr.nflag3[ivx][nn + 1], 15);
+                set(nr.nflag3[ivx][nn + 1], nflag3::user_shift_once);
             } else {
-                setbit(nr.nflag3[ivx][nn + 1], 16);
+                set(nr.nflag3[ivx][nn + 1], nflag3::user_shift_starts);
                 rd.beatshift = true;
             }
         } else {
-            setbit(nr.nflag3[ivx][nn > 0 ? nn : 1], 17);
+            set(nr.nflag3[ivx][nn > 0 ? nn : 1], nflag3::user_shift_ends);
             rd.beatshift = false;
         }
         return;
@@ -235,14 +234,14 @@ void read_user_space(KorbState& st, bool inxtup) {
         int k = ++nr.nuspace;
         nr.uspacewidth[k] = value;
         nr.uspacetime[k] = nr.voicetime[ivx];
-        setbit(nr.ornword[ivx][nn + 1], 26);
+        set(nr.ornword[ivx][nn + 1], ornword::user_space_before);
     } else {
         check_room(nr.nuxspace + 1, maxuspaces, "user spaces in xtuplets");
         int k = ++nr.nuxspace;
         nr.uxspacewidth[k] = value;
         nr.uxspacevoice[k] = ivx;
         nr.uxspacenote[k] = nn;
-        setbit(nr.nflag3[ivx][nn], 21);
+        set(nr.nflag3[ivx][nn], nflag3::note_user_space);
     }
 }
 
@@ -308,7 +307,7 @@ void read_literal(KorbState& st, int note) {
         nr.litnote[k] = note;
         nr.littext[k] = text;
         nr.litlen[k] = static_cast<int>(text.size());
-        setbit(nr.nflag2[ivx][note], 16);
+        set(nr.nflag2[ivx][note], nflag2::literal_tex);
     } else if (backslashes == 2) {
         rd.literal_preamble.push_back(text + "%");
     } else {
@@ -327,8 +326,8 @@ void read_slur_symbol(KorbState& st, char first, bool inxtup) {
         st.slurs.npendslur += 1;
     }
     if (ip < 0) ip = 0;
-    setbit(nr.nflag2[ivx][ip], 0);
-    if (first == 't') setbit(nr.nflag2[ivx][ip], 1);
+    set(nr.nflag2[ivx][ip], nflag2::slur_or_tie);
+    if (first == 't') set(nr.nflag2[ivx][ip], nflag2::tie);
     int staffvoice = ivx <= st.score.nv ? 1 : 2;
     read_slur(st, first, rd.iv, staffvoice, ip, nr.pitchlev[ivx][ip]);
 }
@@ -339,7 +338,7 @@ constexpr int carried_note = 255;
 void carry_pending_slurs(KorbState& st) {
     SlurState& sl = st.slurs;
     for (int k = std::max(sl.nslur - sl.npendslur + 1, 1); k <= sl.nslur; ++k)
-        kor::setbits(sl.slurrec1[k], 8, 3, carried_note);
+        set(sl.slurrec1[k], slurrec1::note, carried_note);
     sl.npendslur = 0;
 }
 
@@ -351,8 +350,8 @@ void attach_carried_slurs(KorbState& st, int iv, int staffvoice, int ivx) {
     int kept = 0, moved = 0;
     for (int k = 1; k <= sl.nslur; ++k) {
         int r = sl.slurrec1[k];
-        if (kor::getbits(r, 8, 3) == carried_note && kor::getbits(r, 3, 0) == iv &&
-            kor::getbits(r, 1, 12) == staffvoice - 1) {
+        if (get(r, slurrec1::note) == carried_note && get(r, slurrec1::staff) == iv &&
+            get(r, slurrec1::staff_voice) == staffvoice - 1) {
             ++moved;
             rec1[moved] = r;
             rec2[moved] = sl.slurrec2[k];
@@ -363,12 +362,12 @@ void attach_carried_slurs(KorbState& st, int iv, int staffvoice, int ivx) {
         }
     }
     for (int j = 1; j <= moved; ++j) {
-        kor::setbits(rec1[j], 8, 3, 1);
+        set(rec1[j], slurrec1::note, 1);
         sl.slurrec1[kept + j] = rec1[j];
         sl.slurrec2[kept + j] = rec2[j];
     }
     if (moved == 0) return;
-    setbit(st.notes.nflag2[ivx][1], 0);
+    set(st.notes.nflag2[ivx][1], nflag2::slur_or_tie);
     sl.npendslur += moved;
 }
 

@@ -40,7 +40,7 @@ void fill_pending_slurs(KorbState& st, int level) {
     SlurState& sl = st.slurs;
     for (int k = sl.npendslur; k >= 1; --k) {
         int rec = sl.nslur - k + 1;
-        if (rec >= 1) kor::setbits(sl.slurrec2[rec], 7, 19, level);
+        if (rec >= 1) set(sl.slurrec2[rec], slurrec2::level, level);
     }
     sl.npendslur = 0;
 }
@@ -62,10 +62,8 @@ int note_level(KorbState& st, char letter, bool hasoctave, int octave, int octsh
 void repeat_ornaments(KorbState& st, int ivx, int n) {
     NoteRecords& nr = st.notes;
     if (!nr.rd.ornrepeat || n < 2) return;
-    constexpr unsigned keep = 0x0Fu | (0x7FFu << 5) | (1u << 19) | (1u << 20) | (1u << 23);
-    unsigned copied = static_cast<unsigned>(nr.ornword[ivx][n - 1]) & keep;
-    nr.ornword[ivx][n] |= static_cast<int>(copied);
-    if (!kor::btest(nr.ornword[ivx][n], 7) && !kor::btest(nr.ornword[ivx][n], 15)) return;
+    nr.ornword[ivx][n] |= only(nr.ornword[ivx][n - 1], ornword::repeated | ornword::o_read);
+    if (!has(nr.ornword[ivx][n], ornword::trill) && !has(nr.ornword[ivx][n], ornword::trill_plain)) return;
     float len = nr.ntrill > 0 ? nr.trilllen[nr.ntrill] : 1.0f;
     check_room(nr.ntrill + 1, maxtrills, "trills");
     nr.ntrill += 1;
@@ -81,7 +79,7 @@ int new_note(KorbState& st) {
     check_room(nr.nn[ivx] + 1, maxnotes, "notes and rests in one voice");
     int n = ++nr.nn[ivx];
     repeat_ornaments(st, ivx, n);
-    if (nr.rd.fbeamopen) setbit(nr.nflag1[ivx][n], 30);
+    if (nr.rd.fbeamopen) set(nr.nflag1[ivx][n], nflag1::under_forced_beam);
     return n;
 }
 
@@ -104,11 +102,11 @@ void start_note(KorbState& st, NoteReading& r) {
     r.mbrest = false;
     r.rest = r.letter == 'r';
     if (r.rest) {
-        setbit(nr.nflag3[ivx][n], 0);
+        set(nr.nflag3[ivx][n], nflag3::rest);
         if (char_at(rd, rd.icol + 1) == ' ' && n > 1) {
-            nr.nflag2[ivx][n] |= nr.nflag2[ivx][n - 1] & (1 << 19);
+            if (has(nr.nflag2[ivx][n - 1], nflag2::whole_bar_rest)) set(nr.nflag2[ivx][n], nflag2::whole_bar_rest);
             // a bare "r" after a rest that filled the bar fills the bar again
-            r.fullbar = kor::btest(nr.nflag3[ivx][n - 1], 0) && nr.notedur[ivx][n - 1] == st.score.lenbar;
+            r.fullbar = has(nr.nflag3[ivx][n - 1], nflag3::rest) && nr.notedur[ivx][n - 1] == st.score.lenbar;
         }
     }
     nr.pitchlev[ivx][n] = sv == 1 ? 0 : 2;
@@ -121,24 +119,24 @@ void read_dot(KorbState& st, NoteReading& r) {
     r.dot = 'd';
     if (char_at(rd, rd.icol + 1) == 'd') {
         next_char(st);
-        setbit(nr.nflag2[ivx][r.n], 3);
+        set(nr.nflag2[ivx][r.n], nflag2::double_dot);
     }
     char sign = char_at(rd, rd.icol + 1);
     char after = char_at(rd, rd.icol + 2);
     if ((sign != '+' && sign != '-') || !(is_digit(after) || after == '.')) return;
-    setbit(nr.nflag3[ivx][r.n], 19);
+    set(nr.nflag3[ivx][r.n], nflag3::dot_shifted);
     check_room(nr.ndotshift[ivx] + 1, maxdotshifts, "shifted dots in one voice");
     int k = ++nr.ndotshift[ivx];
     next_char(st);
     next_char(st);
     char term;
-    float x = readnum(st, term);
+    float x = read_number(st, term);
     nr.dotshiftx[ivx][k] = sign == '-' ? -x : x;
     nr.dotshifty[ivx][k] = 0.0f;
     if (term == '+' || term == '-') {
         char second = term;
         next_char(st);
-        float y = readnum(st, term);
+        float y = read_number(st, term);
         nr.dotshifty[ivx][k] = second == '-' ? -y : y;
     }
     rd.icol -= 1;
@@ -149,7 +147,7 @@ void read_accidental(NoteRecords& nr, int ivx, int n, char c) {
     if (acc == 0) {
         acc = c == 'f' ? 1 : c == 's' ? 2 : 3;
     } else {
-        setbit(acc, 2);
+        set(acc, accword::doubled);
     }
 }
 
@@ -160,7 +158,7 @@ void move_rest(KorbState& st, int n, char sign) {
     ReaderState& rd = nr.rd;
     next_char(st);
     char term;
-    int v = kor::intof(readnum(st, term));
+    int v = kor::intof(read_number(st, term));
     nr.pitchlev[rd.ivx][n] = 100 + (sign == '-' ? -v : v);
     rd.icol -= char_at(rd, rd.icol - 1) == '.' ? 2 : 1;
 }
@@ -195,9 +193,9 @@ bool read_options(KorbState& st, NoteReading& r) {
         } else if (c == 'd') {
             read_dot(st, r);
         } else if (c == 'p') {
-            setbit(nr.nflag2[ivx][n], 19);
+            set(nr.nflag2[ivx][n], nflag2::whole_bar_rest);
         } else if (c == 'b') {
-            setbit(nr.nflag2[ivx][n], 29);
+            set(nr.nflag2[ivx][n], nflag2::blank_rest);
         } else if (c == 'f' || c == 's' || c == 'n') {
             read_accidental(nr, ivx, n, c);
         } else if (c == '+' || c == '-' || c == '<' || c == '>') {
@@ -214,21 +212,21 @@ bool read_options(KorbState& st, NoteReading& r) {
             read_multibar(st, r, c);
             continue;
         } else if (c == 'u' || c == 'l') {
-            setbit(nr.nflag2[ivx][n], 30);
-            if (c == 'u') setbit(nr.nflag2[ivx][n], 17);
+            set(nr.nflag2[ivx][n], nflag2::stem_given);
+            if (c == 'u') set(nr.nflag2[ivx][n], nflag2::stem_up);
         } else if (c == 'a') {
-            setbit(nr.nflag2[ivx][n], 18);
+            set(nr.nflag2[ivx][n], nflag2::unbeamed);
         } else if (c == 'r') {
-            setbit(nr.nflag1[ivx][n], 9);
-            setbit(nr.nflag3[ivx][n], 20);
+            set(nr.nflag1[ivx][n], nflag1::chord_main_right);
+            set(nr.nflag3[ivx][n], nflag3::chord_has_right);
         } else if (c == 'e') {
-            setbit(nr.nflag1[ivx][n], 8);
-            setbit(nr.nflag3[ivx][n], 27);
+            set(nr.nflag1[ivx][n], nflag1::chord_main_left);
+            set(nr.nflag3[ivx][n], nflag3::chord_has_left);
         } else if (c == ',' || c == '.') {
             r.pair = c == ',' ? 3 : 1;
             return true;
         } else if (c == 'o') {
-            setbit(nr.nflag3[ivx][n], 25);
+            set(nr.nflag3[ivx][n], nflag3::letter_o);
         } else {
             note_stop(std::string("Illegal character in note: ") + c, ivx, n);
         }
@@ -238,10 +236,10 @@ bool read_options(KorbState& st, NoteReading& r) {
 
 // The beat-shift mode repeats the last user shift wherever the note value changes.
 void beat_shift(NoteRecords& nr, int ivx, int n) {
-    if (!nr.rd.beatshift || n < 2 || kor::btest(nr.nflag3[ivx][n], 16)) return;
+    if (!nr.rd.beatshift || n < 2 || has(nr.nflag3[ivx][n], nflag3::user_shift_starts)) return;
     if (nr.notedur[ivx][n] == nr.notedur[ivx][n - 1]) return;
-    setbit(nr.nflag3[ivx][n - 1], 17);
-    setbit(nr.nflag3[ivx][n], 16);
+    set(nr.nflag3[ivx][n - 1], nflag3::user_shift_ends);
+    set(nr.nflag3[ivx][n], nflag3::user_shift_starts);
     check_room(nr.nushift[ivx] + 1, maxushifts, "user shifts in one voice");
     nr.nushift[ivx] += 1;
     int k = nr.nushift[ivx];
@@ -261,12 +259,12 @@ void note_duration(KorbState& st, NoteReading& r) {
         case 3: dur = duration_of(rd.durdigit, r.dot); break;
         case 4: dur = before / 2; break;
         default:
-            if (kor::btest(nr.nflag2[ivx][n], 19) || r.fullbar) {
+            if (has(nr.nflag2[ivx][n], nflag2::whole_bar_rest) || r.fullbar) {
                 dur = st.score.lenbar;
                 rd.durdigit = power_digit(st.score.lenbar);
             } else if (!r.mbrest) {
                 dur = duration_of(rd.durdigit, r.dot);
-                if (kor::btest(nr.nflag2[ivx][n], 3)) dur = dur * 7 / 6;
+                if (has(nr.nflag2[ivx][n], nflag2::double_dot)) dur = dur * 7 / 6;
             }
     }
 }
@@ -298,26 +296,26 @@ void xtuplet_number_options(KorbState& st, int n) {
     int& f3 = nr.nflag3[ivx][n];
     char c = next_char(st);
     if (c == ' ') {
-        setbit(nr.nflag2[ivx][n], 31);
+        set(nr.nflag2[ivx][n], nflag2::xtuplet_number_hidden);
         return;
     }
     int numbers = 0;
     while (c != ' ') {
         if (c == 'f') {
-            setbit(f3, 14);
+            set(f3, nflag3::xtuplet_flipped);
             c = next_char(st);
         } else if (c == '+' || c == '-' || is_digit(c) || c == '.') {
             int sign = c == '-' ? -1 : 1;
             if (c == '+' || c == '-') next_char(st);
             char term;
-            float x = readnum(st, term);
+            float x = read_number(st, term);
             numbers += 1;
             if (numbers == 1) {
-                setbit(f3, 1);
-                kor::setbits(f3, 5, 2, kor::intof(x) * sign + 16);
+                set(f3, nflag3::xtuplet_level_shift_given);
+                set(f3, nflag3::xtuplet_level_shift, kor::intof(x) * sign + 16);
             } else {
-                setbit(f3, 7);
-                kor::setbits(f3, 5, 9, static_cast<int>(x * 10.0f + 0.01f) * sign + 16);
+                set(f3, nflag3::xtuplet_x_shift_given);
+                set(f3, nflag3::xtuplet_x_shift, static_cast<int>(x * 10.0f + 0.01f) * sign + 16);
             }
             c = term;
         } else {
@@ -359,7 +357,7 @@ void read_member(KorbState& st, NoteReading& r) {
     rd.mainnote = true;
     nr.pitchlev[ivx][n] = staffvoice(st) == 1 ? 0 : 2;
     if (r.rest) {
-        setbit(nr.nflag3[ivx][n], 0);
+        set(nr.nflag3[ivx][n], nflag3::rest);
         char sign = char_at(rd, rd.icol + 1);
         if (sign == '+' || sign == '-') {
             next_char(st);
@@ -375,14 +373,14 @@ void read_member(KorbState& st, NoteReading& r) {
         } else if (c == 'f' || c == 's' || c == 'n') {
             read_accidental(nr, ivx, n, c);
         } else if (c == 'u' || c == 'l') {
-            setbit(nr.nflag2[ivx][n], 30);
-            if (c == 'u') setbit(nr.nflag2[ivx][n], 17);
+            set(nr.nflag2[ivx][n], nflag2::stem_given);
+            if (c == 'u') set(nr.nflag2[ivx][n], nflag2::stem_up);
         } else if (c == 'e') {
-            setbit(nr.nflag1[ivx][n], 8);
-            setbit(nr.nflag3[ivx][n], 27);
+            set(nr.nflag1[ivx][n], nflag1::chord_main_left);
+            set(nr.nflag3[ivx][n], nflag3::chord_has_left);
         } else if (c == 'r') {
-            setbit(nr.nflag1[ivx][n], 9);
-            setbit(nr.nflag3[ivx][n], 20);
+            set(nr.nflag1[ivx][n], nflag1::chord_main_right);
+            set(nr.nflag3[ivx][n], nflag3::chord_has_right);
         } else if (is_digit(c)) {
             r.digits = 2;
             r.octave = c - '0';
@@ -401,7 +399,7 @@ void inner_member(KorbState& st, NoteReading& r) {
 void read_xtuplet(KorbState& st, NoteReading& r) {
     next_char(st);
     char term;
-    int count = kor::intof(readnum(st, term));
+    int count = kor::intof(read_number(st, term));
     if (term == 'n') xtuplet_number_options(st, r.n);
     if (count < 2) return;
     inner_member(st, r);

@@ -45,7 +45,7 @@ int compact_meter_value(KorbState& st, char c) {
 
 }  // namespace
 
-float readnum(KorbState& st, char& term) {
+float read_number(KorbState& st, char& term) {
     ReaderState& rd = st.notes.rd;
     int s = rd.icol;
     do {

@@ -33,13 +33,13 @@ void space_after_note(KorbState& st) {
     NoteRecords& nr = st.notes;
     int ivx = nr.rd.ivx;
     int n = nr.nn[ivx];
-    if (!kor::btest(nr.ornword[ivx][n + 1], 26)) return;
-    setbit(nr.nflag3[ivx][n], 18);
+    if (!has(nr.ornword[ivx][n + 1], ornword::user_space_before)) return;
+    set(nr.nflag3[ivx][n], nflag3::user_space_after);
     check_room(nr.nushift[ivx] + 1, maxushifts, "user shifts in one voice");
     nr.nushift[ivx] += 1;
     nr.ushift[ivx][nr.nushift[ivx]] = nr.nuspace > 0 ? nr.uspacewidth[nr.nuspace] : 0.0f;
     if (nr.nuspace > 0) nr.nuspace -= 1;
-    clearbit(nr.ornword[ivx][n + 1], 26);
+    clear(nr.ornword[ivx][n + 1], ornword::user_space_before);
 }
 
 // The reference levels carried to the next block at the end of a voice line.
@@ -59,10 +59,10 @@ void save_levels(NoteRecords& nr) {
 // A rest of the staff's first voice takes the upper voice's place (position code -4)
 // once a second voice starts: its shifted ornaments follow it there.
 void rest_ornament_shifts_to_upper_place(NoteRecords& nr, int iv, int n) {
-    constexpr int placed = (1 << 19) - 1;   // note, voice and level of a record
     for (int r = 1; r <= std::min(nr.nornshift, maxornshifts); ++r) {
         int& rec = nr.ornshiftrec[r];
-        if ((rec & placed) == ornament_shift_key(n, iv, 0, 0)) rec = (rec & ~placed) | ornament_shift_key(n, iv, -4, 0);
+        if (only(rec, ornshiftrec::place) == ornament_shift_key(n, iv, 0, 0))
+            set(rec, ornshiftrec::level, kor::cut(ornshiftrec::level, -4));
     }
 }
 
@@ -82,7 +82,7 @@ void start_second_voice(KorbState& st) {
     nr.ivmx[iv][2] = ivx;
     reset_voice(nr, ivx);
     for (int n = 1; n <= nr.nn[iv]; ++n) {
-        if (!kor::btest(nr.nflag3[iv][n], 0) || nr.pitchlev[iv][n] != 0) continue;
+        if (!has(nr.nflag3[iv][n], nflag3::rest) || nr.pitchlev[iv][n] != 0) continue;
         nr.pitchlev[iv][n] = -4;
         rest_ornament_shifts_to_upper_place(nr, iv, n);
     }
@@ -130,26 +130,27 @@ void open_forced_beam(KorbState& st) {
         if (c == 'u' || c == 'l') {
             nr.fbeamdir[ivx][k] = c;
         } else if (c == 'j') {
-            setbit(nr.nflag3[ivx][next], 24);
+            set(nr.nflag3[ivx][next], nflag3::joined_beam_start);
         } else if (c == 'h') {
-            setbit(nr.nflag2[ivx][next], 2);
+            set(nr.nflag2[ivx][next], nflag2::horizontal_beam);
         } else if (c == 'm') {
             char d = next_char(st);
-            setbit(nr.nflag2[ivx][next], 21);
-            kor::setbits(nr.nflag2[ivx][next], 3, 22, d - '0');
+            set(nr.nflag2[ivx][next], nflag2::beam_multiplicity_given);
+            set(nr.nflag2[ivx][next], nflag2::beam_multiplicity, d - '0');
         } else {
             numbers += 1;
             next_char(st);
             char term;
-            int v = kor::intof(readnum(st, term));
+            int v = kor::intof(read_number(st, term));
             if (c == '-') v = -v;
             rd.icol -= 1;
             if (numbers == 1) {
-                kor::setbits(nr.nflag1[ivx][next], 6, 11, v + 30);
+                set(nr.nflag1[ivx][next], nflag1::beam_height, v + 30);
             } else if (numbers == 2) {
-                kor::setbits(nr.nflag1[ivx][next], 6, 17, v + 30);
+                set(nr.nflag1[ivx][next], nflag1::beam_slope, v + 30);
             } else {
-                nr.nflag2[ivx][next] |= static_cast<int>(static_cast<unsigned>(v & 3) << 27);
+                int& word = nr.nflag2[ivx][next];
+                set(word, nflag2::beam_extra_lines, get(word, nflag2::beam_extra_lines) | (v & 3));
             }
         }
         c = next_char(st);
@@ -167,9 +168,9 @@ void close_forced_beam(KorbState& st) {
     int n = nr.nn[ivx];
     char c = next_char(st);
     if (c == 'j') {
-        setbit(nr.nflag3[ivx][n], 23);
+        set(nr.nflag3[ivx][n], nflag3::joined_beam_end);
     } else if (c == '[') {
-        setbit(nr.nflag2[ivx][n], 20);
+        set(nr.nflag2[ivx][n], nflag2::beam_restart);
         rd.fbeamopen = true;
     } else {
         rd.icol -= 1;
@@ -180,10 +181,10 @@ void close_forced_beam(KorbState& st) {
 void cautionary(NoteRecords& nr) {
     int ivx = nr.rd.ivx;
     int n = nr.nn[ivx];
-    if (kor::btest(nr.nflag1[ivx][n], 10) && nr.nchord > 0) {
-        setbit(nr.chordrec[nr.nchord], 25);
+    if (has(nr.nflag1[ivx][n], nflag1::has_chord_notes) && nr.nchord > 0) {
+        set(nr.chordrec[nr.nchord], chordrec::arpeggio);
     } else {
-        setbit(nr.ornword[ivx][n], 27);
+        set(nr.ornword[ivx][n], ornword::arpeggio);
     }
 }
 
@@ -282,9 +283,9 @@ void begin_block(KorbState& st) {
 CarriedMarks marks_after_last_note(const NoteRecords& nr, int nv) {
     const int next = nr.nn[1] + 1;
     CarriedMarks m;
-    m.flag1 = nr.nflag1[1][next] & carried_flag1_marks;
-    m.flag2 = nr.nflag2[1][next] & carried_flag2_marks;
-    if ((m.flag2 & volta_start_mark) != 0) m.voltatext = nr.voltatext[nr.nvolta];
+    m.flag1 = only(nr.nflag1[1][next], carried_flag1_marks);
+    m.flag2 = only(nr.nflag2[1][next], carried_flag2_marks);
+    if (has(m.flag2, nflag2::volta_start)) m.voltatext = nr.voltatext[nr.nvolta];
     for (int k = 1; k <= std::min(nr.nlit, maxlits); ++k) {
         const int ivx = nr.litvoice[k];
         if (ivx >= 1 && ivx <= nv && nr.litnote[k] == nr.nn[ivx] + 1) m.literals.emplace_back(ivx, nr.littext[k]);
@@ -296,7 +297,7 @@ void place_carried_marks(KorbState& st, const CarriedMarks& marks) {
     NoteRecords& nr = st.notes;
     nr.nflag1[1][1] |= marks.flag1;
     nr.nflag2[1][1] |= marks.flag2;
-    if ((marks.flag2 & volta_start_mark) != 0) {
+    if (has(marks.flag2, nflag2::volta_start)) {
         nr.nvolta = 1;
         nr.voltatext[1] = marks.voltatext;
     }
@@ -308,7 +309,7 @@ void place_carried_marks(KorbState& st, const CarriedMarks& marks) {
         nr.litnote[k] = 1;
         nr.littext[k] = text;
         nr.litlen[k] = static_cast<int>(text.size());
-        nr.nflag2[ivx][1] |= literal_tex_mark;
+        set(nr.nflag2[ivx][1], nflag2::literal_tex);
     }
 }
 

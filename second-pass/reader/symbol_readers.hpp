@@ -6,12 +6,9 @@
 #include <string>
 
 #include "common/bits.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
-
-inline void setbit(int& word, int bit) { word = kor::ibset(word, bit); }
-inline void clearbit(int& word, int bit) { word = kor::ibclr(word, bit); }
 
 // ---- Characters and numbers -------------------------------------------------
 // The next character of the music: from the macro being played or the input file.
@@ -24,8 +21,8 @@ std::string next_text_line(KorbState& st, std::size_t width);
 void record_current_line(ReaderState& rd);
 // The next line into linebuf with icol = 0, not recorded; false at the end of the input.
 bool load_next_line(KorbState& st);
-// A number starting at icol; term is the character that ended it (icol stands on it).
-float readnum(KorbState& st, char& term);
+// `readnum`: a number starting at icol; term is the character that ended it (icol stands on it).
+float read_number(KorbState& st, char& term);
 // One meter (logical or printed), icol on the character before it.
 void read_meter(KorbState& st, int& num, int& den);
 

@@ -7,10 +7,10 @@
 #include "common/console.hpp"
 #include "common/fields.hpp"
 #include "common/numbers.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/grace_slur_end.hpp"
-#include "second-pass/engrave/pitch_text.hpp"
+#include "second-pass/notation/pitch_text.hpp"
+#include "second-pass/notes/grace_slur_end.hpp"
 #include "second-pass/slurs/slur_pool.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {
@@ -41,8 +41,8 @@ public:
     GraceWriter(KorbState& st, int ivx, int ip, int g, int ncm, int accword, bool front)
         : st_(st), nr_(st.notes), g_(g), ncm_(ncm), accword_(accword),
           owner_(st.notes.nflag1[ivx][ip]) {
-        kinda_ = !front && kor::btest(owner_, 29);
-        kindw_ = !front && kor::btest(owner_, 31);
+        kinda_ = !front && has(owner_, nflag1::grace_after_a);
+        kindw_ = !front && has(owner_, nflag1::grace_after_w);
         j0_ = nr_.gracefirst[g];
         n_ = nr_.ngracenotes[g];
         nb_ = nr_.gracebeams[g];
@@ -69,7 +69,7 @@ private:
 
     // The pitch after a macro name that ends in a letter, and after a digit.
     std::string after_letter(int lev) { return note_pitch(lev, ncm_, octave()); }
-    std::string after_digit(int lev) { return notefq(lev, ncm_, octave()); }
+    std::string after_digit(int lev) { return pitch_text(lev, ncm_, octave()); }
 
     void slur_start(int j) {
         put(std::string(up() ? "\\islurd" : "\\isluru") + kor::iw(st_.slurs.slurnum, 1) + after_digit(lev(j)));
@@ -81,9 +81,9 @@ private:
 
     // The slur from the owner note to its after-group ends on grace note j.
     void slur_end(int j, bool release) {
-        int n = kor::getbits(owner_, 4, 23);
+        int n = get(owner_, nflag1::grace_slur_number);
         put("\\tslur" + kor::iw(n, 1) + after_digit(lev(j)));
-        if (release) st_.slurs.slurmask = kor::ibclr(st_.slurs.slurmask, n);
+        if (release) clear(st_.slurs.slurmask, slur_number_in_use(n));
         nr_.graceslur[g_] = false;
     }
 
@@ -138,7 +138,7 @@ private:
         if (kinda_) {
             put("\\normalnotesize\\off{-" + points(after) + "pt}\\sk");
         } else {
-            float w = hw + (kor::getbits(accword_, 2, 0) != 0 ? 0.7f * hw : 0.0f);
+            float w = hw + (get(accword_, accword::accidental) != 0 ? 0.7f * hw : 0.0f);
             put("\\normalnotesize\\off{" + points(w) + "pt}");
         }
     }
@@ -186,8 +186,6 @@ int find_group(const KorbState& st, int ivx, int note, bool first) {
     return found;
 }
 
-bool has_after_group(int nflag1) { return kor::btest(nflag1, 29) || kor::btest(nflag1, 31); }
-
 int write_group(KorbState& st, int ivx, int ip, int g, int ncm, int accword, bool resetoctave, bool front) {
     NoteRecords& nr = st.notes;
     if (g == 0) kor::plain_stop("Problem finding grace index in dograce");
@@ -202,9 +200,9 @@ int write_group(KorbState& st, int ivx, int ip, int g, int ncm, int accword, boo
 
 }  // namespace
 
-int dograce(KorbState& st, int ivx, int ip, int ncm, int accword, bool resetoctave) {
+int write_grace_group(KorbState& st, int ivx, int ip, int ncm, int accword, bool resetoctave) {
     // A note with a group after it may have another in front: the one after is the last.
-    bool after = has_after_group(st.notes.nflag1[ivx][ip]);
+    bool after = has_any(st.notes.nflag1[ivx][ip], nflag1::grace_after);
     int g = find_group(st, ivx, ip + st.grid.noteoffset[ivx], !after);
     return write_group(st, ivx, ip, g, ncm, accword, resetoctave, false);
 }
@@ -214,11 +212,12 @@ void graces_before_note(KorbState& st, int ivx, int ip, int ncm, bool stemup) {
     int own = nr.nflag1[ivx][ip];
     int accword = nr.accword[ivx][ip];
     // A group of kind "W" after the note before stands in front of this one.
-    if (ip > 1 && kor::btest(nr.nflag1[ivx][ip - 1], 31)) dograce(st, ivx, ip - 1, ncm, accword, false);
-    if (!kor::btest(nr.nflag2[ivx][ip], 4)) return;
+    if (ip > 1 && has(nr.nflag1[ivx][ip - 1], nflag1::grace_after_w))
+        write_grace_group(st, ivx, ip - 1, ncm, accword, false);
+    if (!has(nr.nflag2[ivx][ip], nflag2::grace_before)) return;
     int g = 0;
-    if (!has_after_group(own)) {
-        g = dograce(st, ivx, ip, ncm, accword, false);
+    if (!has_any(own, nflag1::grace_after)) {
+        g = write_grace_group(st, ivx, ip, ncm, accword, false);
     } else {
         // Only a second group of the note stands in front of it.
         int note = ip + st.grid.noteoffset[ivx];
@@ -231,7 +230,8 @@ void graces_before_note(KorbState& st, int ivx, int ip, int ncm, bool stemup) {
 }
 
 void grace_after_note(KorbState& st, int ivx, int ip, int ncm) {
-    if (kor::btest(st.notes.nflag1[ivx][ip], 29)) dograce(st, ivx, ip, ncm, st.notes.accword[ivx][ip], false);
+    if (has(st.notes.nflag1[ivx][ip], nflag1::grace_after_a))
+        write_grace_group(st, ivx, ip, ncm, st.notes.accword[ivx][ip], false);
 }
 
 }  // namespace korb

@@ -16,7 +16,7 @@ struct KorbState;
 // No group for the note prints "Problem finding grace index in dograce" (plain
 // stop); a slur to the main note while nine slurs are open prints "You
 // defined the tenth slur, one too many!" (error stop).
-int dograce(KorbState& st, int ivx, int ip, int ncm, int accword, bool resetoctave);
+int write_grace_group(KorbState& st, int ivx, int ip, int ncm, int accword, bool resetoctave);
 
 // Bar engraving, before note ip: a group of kind "W" after the note before,
 // then the group in front of the note (also when the note has a group after

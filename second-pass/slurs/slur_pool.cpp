@@ -4,7 +4,7 @@
 
 #include "common/bits.hpp"
 #include "common/console.hpp"
-#include "second-pass/slurs/slur_state.hpp"
+#include "second-pass/state/slur_state.hpp"
 
 namespace korb {
 
@@ -16,13 +16,13 @@ int highest_free_slur(int slurmask) {
 int take_slur_number(SlurState& sl) {
     if (sl.slurmask == allslurs) kor::plain_stop("You defined the tenth slur, one too many!");
     const int n = highest_free_slur(sl.slurmask);
-    sl.slurmask = kor::ibset(sl.slurmask, n);
+    set(sl.slurmask, slur_number_in_use(n));
     sl.slurnum = n;
     return n;
 }
 
 void release_slur_number(SlurState& sl, int n) {
-    sl.slurmask = kor::ibclr(sl.slurmask, n);
+    clear(sl.slurmask, slur_number_in_use(n));
     sl.slurnum = n;
 }
 

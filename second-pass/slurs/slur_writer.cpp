@@ -7,11 +7,11 @@
 #include "common/bits.hpp"
 #include "common/console.hpp"
 #include "common/fields.hpp"
-#include "second-pass/beams/stem_direction.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/dot_shift.hpp"
-#include "second-pass/engrave/pitch_text.hpp"
+#include "second-pass/notation/pitch_text.hpp"
+#include "second-pass/notation/stem_direction.hpp"
+#include "second-pass/notes/dot_shift.hpp"
 #include "second-pass/slurs/slur_pool.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 
@@ -20,9 +20,9 @@ using kor::getbits;
 
 namespace {
 
-int identifier(int rec1) { return getbits(rec1, 7, 19); }
-int level_of(int rec2) { return getbits(rec2, 7, 19); }
-bool opens(int rec1) { return btest(rec1, 11); }
+int identifier(int rec1) { return get(rec1, slurrec1::identifier); }
+int level_of(int rec2) { return get(rec2, slurrec2::level); }
+bool opens(int rec1) { return has(rec1, slurrec1::opens); }
 
 // Everything one call needs to know about the note and its staff.
 struct Context {
@@ -41,8 +41,8 @@ struct Context {
 
 bool on_note(const SlurState& sl, int k, const Context& c) {
     const int r = sl.slurrec1[k];
-    return getbits(r, 3, 0) == c.note.iv && getbits(r, 8, 3) == c.blocknote &&
-           getbits(r, 1, 12) == c.staffvoice - 1;
+    return get(r, slurrec1::staff) == c.note.iv && get(r, slurrec1::note) == c.blocknote &&
+           get(r, slurrec1::staff_voice) == c.staffvoice - 1;
 }
 
 // A tie and an unnamed slur on the same pitch, both opening or both closing:
@@ -66,11 +66,11 @@ Context context_of(const KorbState& st, const SlurNote& note) {
     c.blocknote = note.ip + st.grid.noteoffset[note.ivx];
     c.lev = n.pitchlev[note.ivx][note.ip];
     c.stemup = note.inbeam ? note.beamup : stem_direction(st, note.iv, note.ivx, note.ip) == 'u';
-    c.chord = btest(n.nflag1[note.ivx][note.ip], 10);
+    c.chord = has(n.nflag1[note.ivx][note.ip], nflag1::has_chord_notes);
     c.twovoices = n.nvmx[note.iv] == 2;
     const int nv = st.score.nv;
     c.topvoice = note.iv == nv && note.ivx == n.ivmx[nv][n.nvmx[nv] == 2 ? 2 : 1];
-    c.collision = btest(n.nflag2[note.ivx][note.ip], 1) && tie_meets_slur(st.slurs, c);
+    c.collision = has(n.nflag2[note.ivx][note.ip], nflag2::tie) && tie_meets_slur(st.slurs, c);
     c.chordlow = st.bar.chordlow;
     c.chordhigh = st.bar.chordhigh;
     return c;
@@ -90,7 +90,7 @@ char chosen_direction(const KorbState& st, const Context& c, int level) {
 // two when the note sits on a line close to the middle of the staff.
 int articulation_step(const KorbState& st, const Context& c, char dir) {
     const int orn = st.notes.ornword[c.note.ivx][c.note.ip];
-    if (!btest(orn, 11) && !btest(orn, 12)) return 0;
+    if (!has(orn, ornword::staccato) && !has(orn, ornword::tenuto)) return 0;
     if (!((c.stemup && dir == 'd') || (!c.stemup && dir == 'u'))) return 0;
     const int mid = c.note.mid;
     const bool online = std::abs(c.lev - mid) % 2 == 0 && (c.stemup ? c.lev >= mid - 2 : c.lev <= mid + 2);
@@ -107,8 +107,8 @@ int tie_extra(const Context& c, int rec1, char dir) {
 int chord_shift(const Context& c, int rec2, char dir) {
     if (!c.chord) return 0;
     const int level = level_of(rec2);
-    if (btest(rec2, 1)) return level == c.chordlow && dir == 'd' ? -2 : -10;
-    if (btest(rec2, 2)) return level == c.chordhigh && dir == 'u' ? 2 : 10;
+    if (has(rec2, slurrec2::chord_left)) return level == c.chordlow && dir == 'd' ? -2 : -10;
+    if (has(rec2, slurrec2::chord_right)) return level == c.chordhigh && dir == 'u' ? 2 : 10;
     return 0;
 }
 
@@ -121,7 +121,7 @@ std::string shift_field(int h) {
 // The up-slur level left for the ornaments; a slur on a chord note counts only
 // on the chord's top note.
 void note_up_slur(SlurState& sl, const Context& c, int rec1, int rec2, int at, int& upslur) {
-    if (btest(rec2, 0) && level_of(rec2) != c.chordhigh) return;
+    if (has(rec2, slurrec2::chord_note) && level_of(rec2) != c.chordhigh) return;
     upslur = at;
     if (c.topvoice && at > sl.slurlevel) {
         sl.slurlevel = at;
@@ -134,16 +134,17 @@ void write_start(KorbState& st, const Context& c, int k, int& upslur) {
     int& r1 = sl.slurrec1[k];
     const int r2 = sl.slurrec2[k];
     const int level = level_of(r2);
-    int v = getbits(r2, 6, 6) - 32;
-    int h = getbits(r2, 7, 12) - 64;
-    char dir = btest(r1, 26) ? (btest(r1, 27) ? 'u' : 'd') : chosen_direction(st, c, level);
-    if (dir == 'u') r1 = kor::ibset(r1, 27);
+    int v = get(r2, slurrec2::vertical_shift) - 32;
+    int h = get(r2, slurrec2::horizontal_shift) - 64;
+    char dir =
+        has(r1, slurrec1::direction_given) ? (has(r1, slurrec1::upward) ? 'u' : 'd') : chosen_direction(st, c, level);
+    if (dir == 'u') set(r1, slurrec1::upward);
     const int extra = tie_extra(c, r1, dir);
     v += articulation_step(st, c, dir);
     const int n = take_slur_number(sl);
-    kor::setbits(r1, 4, 28, n);
+    set(r1, slurrec1::tex_number, n);
     if (c.stemup && dir == 'u') h += 8;
-    if (btest(r2, 3)) {
+    if (has(r2, slurrec2::option_t)) {
         if (dir == 'd') {
             v += 1;
             h += 8;
@@ -153,12 +154,12 @@ void write_start(KorbState& st, const Context& c, int k, int& upslur) {
         }
     }
     h += chord_shift(c, r2, dir);
-    std::string text = btest(r2, 4) ? "\\dotted" : "";
+    std::string text = has(r2, slurrec2::dotted) ? "\\dotted" : "";
     text += (h == 0 ? "\\islur" : "\\is") + std::string(1, dir) + kor::iw(n, 1);
-    text += notefq(level + extra + v, c.note.mid, st.bar.octave) + shift_field(h);
+    text += pitch_text(level + extra + v, c.note.mid, st.bar.octave) + shift_field(h);
     if (dir == 'u') note_up_slur(sl, c, r1, r2, level + extra + v, upslur);
     st.out.appendout(text);
-    kor::setbits(r1, 8, 3, 0);
+    set(r1, slurrec1::note, 0);
 }
 
 void write_end(KorbState& st, const Context& c, int k, int& upslur) {
@@ -168,18 +169,18 @@ void write_end(KorbState& st, const Context& c, int k, int& upslur) {
     int start = 0;
     for (int j = k - 1; j >= 1 && start == 0; --j) {
         const int s = sl.slurrec1[j];
-        if (getbits(s, 3, 0) == getbits(r1, 3, 0) && getbits(s, 1, 12) == getbits(r1, 1, 12) &&
-            identifier(s) == identifier(r1))
+        if (get(s, slurrec1::staff) == get(r1, slurrec1::staff) &&
+            get(s, slurrec1::staff_voice) == get(r1, slurrec1::staff_voice) && identifier(s) == identifier(r1))
             start = j;
     }
     if (start == 0) kor::error_stop("Bad place in doslur");
-    const int n = getbits(sl.slurrec1[start], 4, 28);
-    const char dir = btest(sl.slurrec1[start], 27) ? 'u' : 'd';
+    const int n = get(sl.slurrec1[start], slurrec1::tex_number);
+    const char dir = has(sl.slurrec1[start], slurrec1::upward) ? 'u' : 'd';
     const int level = level_of(r2);
-    int v = getbits(r2, 6, 6) - 32;
-    int h = getbits(r2, 7, 12) - 64;
+    int v = get(r2, slurrec2::vertical_shift) - 32;
+    int h = get(r2, slurrec2::horizontal_shift) - 64;
     if (!c.stemup && dir == 'd') h -= 8;
-    if (btest(r2, 3)) {
+    if (has(r2, slurrec2::option_t)) {
         if (dir == 'u') {
             h -= 8;
             v -= 1;
@@ -192,7 +193,7 @@ void write_end(KorbState& st, const Context& c, int k, int& upslur) {
     v += articulation_step(st, c, dir);
     const int extra = tie_extra(c, r1, dir);
     std::string text = (h == 0 ? "\\tslur" : "\\ts") + kor::iw(n, 1);
-    text += notefq(level + extra + v, c.note.mid, st.bar.octave) + shift_field(h);
+    text += pitch_text(level + extra + v, c.note.mid, st.bar.octave) + shift_field(h);
     if (dir == 'u') note_up_slur(sl, c, r1, r2, level + extra + v, upslur);
     if (c.topvoice && sl.slurlevel > 0 && sl.slurlevelid == identifier(r1)) sl.slurlevel = 0;
     st.out.appendout(text);

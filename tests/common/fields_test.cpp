@@ -32,6 +32,8 @@ TEST(Fields, IntegerAndExponentFields) {
     EXPECT_EQ(iw(5, 5), "    5");
     EXPECT_EQ(iw(-12, 3), "-12");
     EXPECT_EQ(iw(12345, 4), "****");
+    EXPECT_EQ(iw_whole(5, 5), "    5");
+    EXPECT_EQ(iw_whole(100002, 5), "100002");   // read back free-form: never asterisks
     EXPECT_EQ(ew(12.3456f, 12, 5), " 1.23456E+01");
     EXPECT_EQ(ew(0.0f, 12, 3), "   0.000E+00");
     EXPECT_EQ(ew(-0.00125f, 12, 3), "  -1.250E-03");
@@ -66,6 +68,31 @@ TEST(Bits, SetAndGetFields) {
     setbits(spill, 7, 0, 128);   // too wide: warns and spills into bit 7
     EXPECT_EQ(getbits(spill, 7, 0), 0);
     EXPECT_TRUE(btest(spill, 7));
+}
+
+TEST(Bits, NamedFlagsAndFieldsTouchOnlyTheirBits) {
+    constexpr Bit top{31};
+    constexpr Bit low{0};
+    constexpr Field middle{4, 6};
+    int word = -1;                     // every bit set
+    set(word, middle, 0);
+    EXPECT_EQ(get(word, middle), 0);
+    EXPECT_TRUE(has(word, low));
+    EXPECT_TRUE(btest(word, 3));
+    EXPECT_TRUE(btest(word, 10));
+    clear(word, top);
+    EXPECT_FALSE(has(word, top));
+    EXPECT_LT(0, word);
+    set(word, top);
+    EXPECT_EQ(word, ~(0x3F << 4));
+
+    constexpr Flags some = (Flags(middle) - Bit{5}) | low;
+    EXPECT_EQ(only(-1, some), 0x3D1);  // bits 0, 4 and 6-9
+    EXPECT_FALSE(has_any(0x20, some));
+    EXPECT_TRUE(has_any(0x40, some));
+    // A value cut to a field's width keeps its low bits, a negative one too.
+    EXPECT_EQ(cut(middle, 0x47), 0x07);
+    EXPECT_EQ(cut(middle, -4), 0x3C);
 }
 
 }  // namespace

@@ -67,6 +67,28 @@ TEST(LayoutFile, WritesEveryRecordInItsField) {
     EXPECT_EQ(written(two_systems()), expected);
 }
 
+// A long score's systems start past bar 99999; the layout keeps those bars.
+TEST(LayoutFile, BarNumbersPastFiveDigitsReadBack) {
+    LayoutFile file = two_systems();
+    file.systems[1].firstbar = 123456;
+    file.systems[1].nbars = 100001;
+    const std::string text = written(file);
+    EXPECT_NE(text.find("\n123456\n"), std::string::npos);
+    EXPECT_NE(text.find("\n100001   4.133E+01"), std::string::npos);
+    std::istringstream in(text);
+    LayoutFileReader reader(in);
+    reader.read_head();
+    std::vector<PageRecord> pages;
+    int nextsysbar = 0;
+    reader.read_sizes_and_pages(pages, nextsysbar);
+    reader.read_ptsperunit();
+    reader.read_system();
+    ASSERT_TRUE(reader.read_nextsysbar(nextsysbar));
+    EXPECT_EQ(nextsysbar, 123456);
+    reader.read_ptsperunit();
+    EXPECT_EQ(reader.read_system().nbars, 100001);
+}
+
 TEST(LayoutFile, ReadsBackInStepWithTheMusic) {
     std::istringstream in(written(two_systems()));
     LayoutFileReader reader(in);

@@ -9,8 +9,8 @@
 #include "beams_test_bar.hpp"
 #include "second-pass/beams/beam_grouping.hpp"
 #include "second-pass/beams/beam_meter.hpp"
-#include "second-pass/beams/stem_direction.hpp"
 #include "second-pass/beams/xtuplet_beams.hpp"
+#include "second-pass/notation/stem_direction.hpp"
 
 using beamtest::Note;
 using beamtest::rest;

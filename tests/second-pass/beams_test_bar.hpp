@@ -10,7 +10,7 @@
 #include "common/bits.hpp"
 #include "common/console.hpp"
 #include "second-pass/beams/beam_meter.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace beamtest {
 

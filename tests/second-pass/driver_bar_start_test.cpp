@@ -9,8 +9,8 @@
 #include "common/bits.hpp"
 #include "common/console.hpp"
 #include "second-pass/driver/bar_start.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/clef_change.hpp"
+#include "second-pass/notes/clef_change.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {

@@ -11,9 +11,9 @@
 #include "common/progress_console.hpp"
 #include "second-pass/driver/block_loop.hpp"
 #include "second-pass/driver/header_reread.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/driver/progress.hpp"
 #include "second-pass/driver/startup.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {
@@ -114,7 +114,7 @@ TEST(DriverLoop, KeyChangeInsideABarSetsTheCurrentKey) {
 
 TEST(DriverLoop, HeaderReadAgain) {
     ScoreState sc;
-    sc.source = split_lines(
+    std::istringstream input(
         "% a comment before everything\n"
         "---\n"
         "\\def\\hello{1}\n"
@@ -130,6 +130,7 @@ TEST(DriverLoop, HeaderReadAgain) {
         "btt\n"
         "./out/ rest of line\n"
         "c4 d e f /\n");
+    sc.source = &input;
     reread_header(sc);
     EXPECT_TRUE(sc.type0tex);
     EXPECT_EQ(sc.preamble_tex, (std::vector<std::string>{"\\def\\hello{1}", "% kept: inside the TeX block"}));
@@ -153,12 +154,15 @@ TEST(DriverLoop, HeaderReadAgain) {
     EXPECT_EQ(std::string(sc.staffsep.begin() + 1, sc.staffsep.begin() + 4), "|&&");
     EXPECT_EQ(sc.path, "./out/");
     EXPECT_EQ(sc.lpath, 6);
-    EXPECT_EQ(sc.source[sc.nextline], "c4 d e f /");
+    std::string music;
+    std::getline(input, music);
+    EXPECT_EQ(music, "c4 d e f /");
 }
 
 TEST(DriverLoop, HeaderWithImplicitStaffCounts) {
     ScoreState sc;
-    sc.source = split_lines("4 3 4 4 4 4 0 0 0 1 16 0\nA\nB\nC\nttbb\n./\n");
+    std::istringstream input("4 3 4 4 4 4 0 0 0 1 16 0\nA\nB\nC\nttbb\n./\n");
+    sc.source = &input;
     reread_header(sc);
     EXPECT_FALSE(sc.type0tex);
     EXPECT_EQ(sc.noinst, 3);
@@ -171,7 +175,8 @@ TEST(DriverLoop, HeaderWithImplicitStaffCounts) {
 TEST(DriverLoop, LongPathIsTakenWhole) {
     const std::string path = "./a-folder-name-of-forty-characters-long/music/";   // 47 characters
     ScoreState sc;
-    sc.source = split_lines("1 1 4 4 4 4 0 0 1 1 20 0\nPiano\nt\n" + path + " rest\nc0 /\n");
+    std::istringstream input("1 1 4 4 4 4 0 0 1 1 20 0\nPiano\nt\n" + path + " rest\nc0 /\n");
+    sc.source = &input;
     reread_header(sc);
     EXPECT_EQ(sc.path, path);
     EXPECT_EQ(sc.lpath, 47);
@@ -182,7 +187,8 @@ TEST(DriverLoop, HugeHeaderNumberStopsTheRereadToo) {
     std::ostringstream shown;
     kor::ConsoleRedirect redirect(typed, shown);
     ScoreState sc;
-    sc.source = split_lines("1 1 4 4 40000000000000004 4 0 0 1 1 20 0\nPiano\nt\n./\nc0 /\n");
+    std::istringstream input("1 1 4 4 40000000000000004 4 0 0 1 1 20 0\nPiano\nt\n./\nc0 /\n");
+    sc.source = &input;
     try {
         reread_header(sc);
         ADD_FAILURE() << "the header was taken";

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/console.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/driver/preamble.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {

@@ -11,7 +11,9 @@
 #include "common/console.hpp"
 #include "second-pass/driver/deferred_widths.hpp"
 #include "second-pass/driver/final_assembly.hpp"
-#include "second-pass/driver/korb_state.hpp"
+#include "second-pass/driver/result_stream.hpp"
+#include "second-pass/state/korb_state.hpp"
+#include "support/test_dirs.hpp"
 
 namespace korb {
 namespace {
@@ -123,6 +125,14 @@ std::vector<std::string> main_text() {
             R"(\readmod{a})", R"(\xardspace{    pt}%)", R"(\Notes\ask     \en   )", "   ", R"(\bye)"};
 }
 
+// The result file's text after the stream took main in one piece at the end.
+std::string assembled(KorbState& st, ResultStream& result, std::vector<std::string> main,
+                      const std::vector<std::string>& literals, bool dottedshort) {
+    kortest::ScratchDir dir;
+    result.finish("a.tex", st.score, st.space, main, literals, dottedshort);
+    return kortest::read_file("a.tex");
+}
+
 TEST(DriverWidths, AssemblyPutsEveryPieceInPlace) {
     auto st = std::make_unique<KorbState>();
     ScoreState& sc = st->score;
@@ -133,45 +143,84 @@ TEST(DriverWidths, AssemblyPutsEveryPieceInPlace) {
     st->space.askvals = {2.25f};
     st->space.hardvals = {0.0f};
     const std::vector<std::string> literals = {R"(\input defs%  )"};
-    const std::vector<std::string> expected = {
-        "%1", "%", "% a.tex", "%", "%5",
-        R"(\def\x{1})",
-        R"(\input musixtex)", R"(\input kor)",
-        R"(\input musixpoi)",
-        R"(\def\fixdrop{\advance\sysno by 1\ifcase\sysno%)", R"(\figdrop= 4     \fi})" "%",
-        R"(\input musixmad)",
-        R"(\readmod{a})",
-        R"(\input defs%)",
-        R"(\hardspace{ 0.0pt}%)",
-        R"(\Notes\ast{2.25}\en)",
-        "",
-        R"(\bye)",
-    };
-    EXPECT_EQ(assemble_tex(sc, st->space, main_text(), literals, true), expected);
+    const std::string expected =
+        "%1\n%\n% a.tex\n%\n%5\n"
+        "\\def\\x{1}\n"
+        "\\input musixtex\n\\input kor\n"
+        "\\input musixpoi\n"
+        "\\def\\fixdrop{\\advance\\sysno by 1\\ifcase\\sysno%\n\\figdrop= 4     \\fi}%\n"
+        "\\input musixmad\n"
+        "\\readmod{a}\n"
+        "\\input defs%\n"
+        "\\hardspace{ 0.0pt}%\n"
+        "\\Notes\\ast{2.25}\\en\n"
+        "\n"
+        "\\bye\n";
+    ResultStream result;
+    EXPECT_EQ(assembled(*st, result, main_text(), literals, true), expected);
 }
 
 TEST(DriverWidths, AssemblyWithoutExtras) {
     auto st = std::make_unique<KorbState>();
     st->space.askvals = {0.5f};
     st->space.hardvals = {1.0f};
-    const auto lines = assemble_tex(st->score, st->space, main_text(), {}, false);
-    ASSERT_EQ(lines.size(), 13u);
-    EXPECT_EQ(lines[5], R"(\input musixtex)");
-    EXPECT_EQ(lines[7], R"(\input musixmad)");
-    EXPECT_EQ(lines[10], R"(\Notes\ast{.50}\en)");
+    const std::string expected =
+        "%1\n%\n% a.tex\n%\n%5\n\\input musixtex\n\\input kor\n\\input musixmad\n\\readmod{a}\n"
+        "\\hardspace{ 1.0pt}%\n\\Notes\\ast{.50}\\en\n\n\\bye\n";
+    ResultStream result;
+    EXPECT_EQ(assembled(*st, result, main_text(), {}, false), expected);
+}
+
+// Lines and values leave memory system by system; the result is the same
+// as from one piece at the end, and the head still gets what the end brings.
+TEST(DriverWidths, TextSpilledAsItGoes) {
+    auto st = std::make_unique<KorbState>();
+    SpacingState& sp = st->space;
+    std::vector<std::string> main = main_text();
+    main.pop_back();
+    sp.hardvals = {1.0f};
+    ResultStream result;
+    result.spill(main, sp);   // the "\ask" waits for its value
+    EXPECT_TRUE(main.empty());
+    EXPECT_TRUE(sp.hardvals.empty());
+    main = {R"(\Notes\asx     \ask     \en)", R"(\bye)"};
+    sp.askvals = {0.5f, 2.25f};
+    sp.asxvals = {-1.2f};
+    const std::string expected =
+        "%1\n%\n% a.tex\n%\n%5\n\\input musixtex\n\\input kor\n\\input musixpoi\n\\input musixmad\n"
+        "\\readmod{a}\n\\input defs%\n"
+        "\\hardspace{ 1.0pt}%\n\\Notes\\ast{.50}\\en\n\n\\Notes\\ast{ -1.2}\\ast{2.25}\\en\n\\bye\n";
+    EXPECT_EQ(assembled(*st, result, main, {R"(\input defs%)"}, true), expected);
+}
+
+// A placeholder left without a value stops the run; no result appears and
+// the one of an earlier run stays as it was.
+TEST(DriverWidths, MissingValueKeepsTheOldResult) {
+    kortest::ScratchDir dir;
+    kortest::write_file("a.tex", "old\n");
+    auto st = std::make_unique<KorbState>();
+    std::vector<std::string> main = main_text();
+    st->space.hardvals = {1.0f};
+    std::istringstream in;
+    std::ostringstream out;
+    kor::ConsoleRedirect redirect(in, out);
+    try {
+        ResultStream result;
+        result.finish("a.tex", st->score, st->space, main, {}, false);
+        FAIL() << "no stop";
+    } catch (const kor::RunStop& stop) {
+        EXPECT_EQ(stop.status, kor::exit_plain);
+    }
+    EXPECT_EQ(out.str(), "More ask placeholders than values\nStop - Program terminated.\n");
+    EXPECT_EQ(kortest::read_file("a.tex"), "old\n");
+    EXPECT_FALSE(kortest::file_exists("a.tex.part"));
 }
 
 TEST(DriverWidths, ResultFileAppearsOnlyWhenWritten) {
-    const std::string dir = ::testing::TempDir() + "korb_result_test";
-    std::filesystem::create_directories(dir);
-    const std::string name = dir + "/piece.tex";
-    std::filesystem::remove(name);
-    write_result(name, {"a", "b"});
-    std::ifstream f(name);
-    std::stringstream text;
-    text << f.rdbuf();
-    EXPECT_EQ(text.str(), "a\nb\n");
-    EXPECT_FALSE(std::filesystem::exists(name + ".part"));
+    kortest::ScratchDir dir;
+    write_result("piece.tex", [](std::ostream& f) { return static_cast<bool>(f << "a\nb\n"); });
+    EXPECT_EQ(kortest::read_file("piece.tex"), "a\nb\n");
+    EXPECT_FALSE(kortest::file_exists("piece.tex.part"));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "common/console.hpp"
 #include "engrave_score_fixture.hpp"
-#include "second-pass/engrave/single_note.hpp"
+#include "second-pass/notes/single_note.hpp"
 
 namespace korb {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "common/bits.hpp"
 #include "second-pass/beams/beam_grouping.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/engrave/bar_grid.hpp"
-#include "second-pass/engrave/makeabar.hpp"
+#include "second-pass/engrave/engrave_bar.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb::testing {
 
@@ -77,7 +77,7 @@ public:
     std::vector<std::string> engrave() {
         build_bar_grid(*st_, 1);
         group_beams(*st_, 1);
-        makeabar(*st_, 1, true);
+        engrave_bar(*st_, 1, true);
         return st_->out.mainlines;
     }
 

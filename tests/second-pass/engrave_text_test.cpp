@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "common/console.hpp"
-#include "second-pass/engrave/output_text.hpp"
-#include "second-pass/engrave/pitch_text.hpp"
+#include "second-pass/notation/pitch_text.hpp"
+#include "second-pass/state/output_text.hpp"
 
 namespace korb {
 namespace {
@@ -61,7 +61,7 @@ TEST(EngravePitchText, LettersAndOctaveMarks) {
     };
     for (const auto& c : cases) {
         int octave = c.octave_before;
-        EXPECT_EQ(notefq(c.lev, c.mid, octave), c.text) << c.lev;
+        EXPECT_EQ(pitch_text(c.lev, c.mid, octave), c.text) << c.lev;
         EXPECT_EQ(octave, c.octave_after) << c.lev;
     }
 }
@@ -76,13 +76,13 @@ TEST(EngravePitchText, OneLetterGetsABlankBeforeIt) {
 }
 
 TEST(EngravePitchText, UpcaseqRefusesWhatIsNoPitchLetter) {
-    EXPECT_EQ(upcaseq('a'), 'A');
-    EXPECT_EQ(upcaseq('g'), 'G');
+    EXPECT_EQ(upper_case('a'), 'A');
+    EXPECT_EQ(upper_case('g'), 'G');
     std::istringstream in;
     std::ostringstream out;
     kor::ConsoleRedirect redirect(in, out);
     try {
-        upcaseq('h');
+        upper_case('h');
         FAIL() << "no stop";
     } catch (const kor::RunStop& stop) {
         EXPECT_EQ(stop.status, kor::exit_plain);

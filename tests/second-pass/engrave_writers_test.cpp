@@ -6,11 +6,11 @@
 #include <sstream>
 
 #include "common/console.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/accidental.hpp"
-#include "second-pass/engrave/clef_change.hpp"
-#include "second-pass/engrave/dot_shift.hpp"
-#include "second-pass/engrave/single_note.hpp"
+#include "second-pass/notation/accidental.hpp"
+#include "second-pass/notes/clef_change.hpp"
+#include "second-pass/notes/dot_shift.hpp"
+#include "second-pass/notes/single_note.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {
@@ -159,13 +159,13 @@ struct ClefScore {
 
 TEST(EngraveClef, SetclefLineForTheInstrument) {
     ClefScore one({1, 1});
-    wsclef(*one.st, 2, 1);
+    write_clef_change(*one.st, 2, 1);
     EXPECT_EQ(one.st->out.mainlines, std::vector<std::string>{"\\setclef21%"});
     EXPECT_EQ(one.st->score.cleflet[2], '1');
 
     ClefScore piano({1, 2});   // a violin, then a piano of two staves
     piano.st->score.cleflet[3] = 'b';
-    wsclef(*piano.st, 2, 3);
+    write_clef_change(*piano.st, 2, 3);
     EXPECT_EQ(piano.st->out.mainlines, std::vector<std::string>{"\\setclef2{36}%"});
 }
 
@@ -175,7 +175,7 @@ TEST(EngraveClef, StaffOfNoInstrumentStops) {
     std::ostringstream out;
     kor::ConsoleRedirect redirect(in, out);
     try {
-        wsclef(*one.st, 2, 1);
+        write_clef_change(*one.st, 2, 1);
         FAIL() << "no stop";
     } catch (const kor::RunStop& stop) {
         EXPECT_EQ(stop.status, kor::exit_error);

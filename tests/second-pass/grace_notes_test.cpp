@@ -9,8 +9,8 @@
 
 #include "common/bits.hpp"
 #include "common/console.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/slurs/grace_notes.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {
@@ -40,7 +40,7 @@ struct Graces {
 
     // The text written, every output line joined (without its "%").
     std::string write(int accword = 0) {
-        dograce(*st, 1, 1, 35, accword, true);
+        write_grace_group(*st, 1, 1, 35, accword, true);
         std::string all;
         for (const std::string& line : st->out.mainlines) all += line.substr(0, line.size() - 1);
         return all + st->out.outline;
@@ -129,7 +129,7 @@ TEST(GraceSingle, GroupsBeforeAndAfterTheSameNote) {
     EXPECT_EQ(gr.st->out.outline, "\\shlft6{\\zcu g}");
     grace_after_note(*gr.st, 1, 1, 35);
     EXPECT_EQ(gr.st->out.outline, "\\shlft6{\\zcu g}\\gaft{1.5}{\\zcu f}");
-    EXPECT_EQ(dograce(*gr.st, 1, 1, 35, 0, false), after);
+    EXPECT_EQ(write_grace_group(*gr.st, 1, 1, 35, 0, false), after);
 }
 
 TEST(GraceRun, BeamSlopeByLeastSquares) {

@@ -9,8 +9,8 @@
 #include "common/bits.hpp"
 #include "common/console.hpp"
 #include "engrave_score_fixture.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/ornaments.hpp"
+#include "second-pass/notes/ornaments.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {

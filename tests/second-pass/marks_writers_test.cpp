@@ -9,12 +9,12 @@
 #include "common/bits.hpp"
 #include "common/console.hpp"
 #include "engrave_score_fixture.hpp"
-#include "second-pass/driver/korb_state.hpp"
-#include "second-pass/engrave/arpeggios.hpp"
-#include "second-pass/engrave/dynamics.hpp"
-#include "second-pass/engrave/figures.hpp"
-#include "second-pass/engrave/grace_slur_end.hpp"
-#include "second-pass/engrave/user_shifts.hpp"
+#include "second-pass/notes/arpeggios.hpp"
+#include "second-pass/notes/dynamics.hpp"
+#include "second-pass/notes/figures.hpp"
+#include "second-pass/notes/grace_slur_end.hpp"
+#include "second-pass/notes/user_shifts.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace korb {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "common/console.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/reader/read_block.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace readertest {
 

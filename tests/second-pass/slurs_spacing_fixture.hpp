@@ -10,10 +10,10 @@
 #include "common/console.hpp"
 #include "second-pass/beams/beam_grouping.hpp"
 #include "second-pass/driver/block_loop.hpp"
-#include "second-pass/driver/korb_state.hpp"
 #include "second-pass/engrave/bar_grid.hpp"
-#include "second-pass/engrave/makeabar.hpp"
+#include "second-pass/engrave/engrave_bar.hpp"
 #include "second-pass/reader/read_block.hpp"
+#include "second-pass/state/korb_state.hpp"
 
 namespace musictest {
 
@@ -61,7 +61,7 @@ public:
         if (bar_ > 1) korb::move_bar_to_front(*st_, bar_);
         korb::build_bar_grid(*st_, bar_);
         korb::group_beams(*st_, bar_);
-        korb::makeabar(*st_, bar_, bar_ == st_->notes.blockbar);
+        korb::engrave_bar(*st_, bar_, bar_ == st_->notes.blockbar);
         st_->score.firstblock = false;
         return Lines(st_->out.mainlines.begin() + static_cast<std::ptrdiff_t>(from), st_->out.mainlines.end());
     }

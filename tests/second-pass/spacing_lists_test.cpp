@@ -6,6 +6,7 @@
 #include "common/bits.hpp"
 #include "second-pass/engrave/grace_width.hpp"
 #include "second-pass/engrave/spacing.hpp"
+#include "second-pass/notation/column_width.hpp"
 #include "slurs_spacing_fixture.hpp"
 
 namespace {
@@ -26,10 +27,10 @@ int stop_of(Music& m, F f) {
 TEST(SpacingLists, AddaskKeepsTheWidestAtOneTime) {
     Music m("c44 d e f /\n");
     korb::KorbState& st = m.st();
-    korb::addask(st, 48, 12.0f, 2.8f, false);
-    korb::addask(st, 48, 10.0f, 1.0f, false);   // narrower: nothing changes
-    korb::addask(st, 48, 14.0f, 3.0f, false);   // wider: replaces the entry
-    korb::addask(st, 56, 5.0f, 2.0f, false);
+    korb::add_bar_skip(st, 48, 12.0f, 2.8f, false);
+    korb::add_bar_skip(st, 48, 10.0f, 1.0f, false);   // narrower: nothing changes
+    korb::add_bar_skip(st, 48, 14.0f, 3.0f, false);   // wider: replaces the entry
+    korb::add_bar_skip(st, 56, 5.0f, 2.0f, false);
     ASSERT_EQ(st.space.asktime, (std::vector<int>{48, 56}));
     EXPECT_FLOAT_EQ(st.space.barask[0].width, 14.0f);
     EXPECT_FLOAT_EQ(st.space.barask[0].natural, 3.0f);
@@ -46,9 +47,9 @@ TEST(SpacingLists, UserSpacesFromTheBlockTables) {
     n.nuspace = 1;
     n.uspacewidth[1] = 3.5f;
     n.uspacetime[1] = 64 + 56;
-    korb::addask(st, 56, 5.0f, 2.0f, false);
-    korb::addask(st, 56, 0.0f, 0.0f, true);   // added to the ask already there
-    korb::addask(st, 56, 0.0f, 0.0f, true);
+    korb::add_bar_skip(st, 56, 5.0f, 2.0f, false);
+    korb::add_bar_skip(st, 56, 0.0f, 0.0f, true);   // added to the ask already there
+    korb::add_bar_skip(st, 56, 0.0f, 0.0f, true);
     ASSERT_EQ(st.space.barask.size(), 1u);
     EXPECT_FLOAT_EQ(st.space.barask[0].width, 12.0f);
     EXPECT_FLOAT_EQ(st.score.sysfixed, 5.0f);
@@ -58,17 +59,17 @@ TEST(SpacingLists, UserSpacesFromTheBlockTables) {
     n.uxspacewidth[1] = 2.0f;
     n.uxspacevoice[1] = 2;
     n.uxspacenote[1] = 4 + 3;   // note 3 of the bar
-    korb::addasx(st, 3, 2, 0.0f, 0.0f, true);
-    korb::addasx(st, 3, 2, 0.0f, 0.0f, true);
-    korb::addasx(st, 3, 2, 4.0f, 1.5f, false);   // always a new entry
+    korb::add_voice_skip(st, 3, 2, 0.0f, 0.0f, true);
+    korb::add_voice_skip(st, 3, 2, 0.0f, 0.0f, true);
+    korb::add_voice_skip(st, 3, 2, 4.0f, 1.5f, false);   // always a new entry
     ASSERT_EQ(st.space.asx.size(), 2u);
     EXPECT_FLOAT_EQ(st.space.asx[0].width, 4.0f);
     EXPECT_EQ(st.space.asx[0].note, 3);
     EXPECT_FLOAT_EQ(st.space.asx[1].natural, 1.5f);
     EXPECT_FLOAT_EQ(st.score.sysfixed, 9.0f);
 
-    EXPECT_EQ(stop_of(m, [](korb::KorbState& s) { korb::addask(s, 60, 0.0f, 0.0f, true); }), kor::exit_error);
-    EXPECT_EQ(stop_of(m, [](korb::KorbState& s) { korb::addasx(s, 1, 1, 0.0f, 0.0f, true); }), kor::exit_error);
+    EXPECT_EQ(stop_of(m, [](korb::KorbState& s) { korb::add_bar_skip(s, 60, 0.0f, 0.0f, true); }), kor::exit_error);
+    EXPECT_EQ(stop_of(m, [](korb::KorbState& s) { korb::add_voice_skip(s, 1, 1, 0.0f, 0.0f, true); }), kor::exit_error);
     EXPECT_EQ(m.console(),
               "You should note BEEE here in addask!\nReturn code 1\n"
               "You should not BEEE here in addasx!\nReturn code 1\n");
@@ -82,7 +83,7 @@ struct BackCase {
 };
 
 TEST(SpacingLists, Eskb4WalksBackOverTheSegments) {
-    // colwidth(d) = sqrt(d / 2): 8 -> 2.0, 16 -> 2.828, 32 -> 4.0.
+    // column_width(d) = sqrt(d / 2): 8 -> 2.0, 16 -> 2.828, 32 -> 4.0.
     const BackCase cases[] = {
         {"c44d d8 e4 f /\n", 1, 3, 2.0f},                   // the eighth before, in the segment before
         {"c44d d8 e4 f /\n", 1, 4, 2.828427f},              // the quarter before, same segment
@@ -98,13 +99,13 @@ TEST(SpacingLists, Eskb4WalksBackOverTheSegments) {
         const int k = kor::getbits(st.notes.nflag1[c.ivx][c.ip], 8, 0);
         int s = 1;
         while (s < st.grid.nseg && st.grid.seglast[s] < k) ++s;
-        EXPECT_NEAR(korb::eskb4(st, c.ip, c.ivx, k, s, -1), c.space, 1e-5) << c.music;
+        EXPECT_NEAR(korb::space_before_note(st, c.ip, c.ivx, k, s, -1), c.space, 1e-5) << c.music;
     }
     Music m("c44 d e f /\n");
     m.block();
     m.bar();
     m.st().notes.notedur[1][1] = 100;   // longer than the bar so far
-    EXPECT_EQ(stop_of(m, [](korb::KorbState& s) { korb::eskb4(s, 2, 1, 2, 1, -1); }), kor::exit_plain);
+    EXPECT_EQ(stop_of(m, [](korb::KorbState& s) { korb::space_before_note(s, 2, 1, 2, 1, -1); }), kor::exit_plain);
     EXPECT_EQ(m.console(), "Problem in eskb4.  Send files to Dr. Vell\nStop - Program terminated.\n");
 }
 

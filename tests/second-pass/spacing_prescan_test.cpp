@@ -13,7 +13,7 @@ using musictest::joined;
 using musictest::Lines;
 using musictest::Music;
 
-// Notehead 6 points; colwidth(d) = sqrt(d / 2), so a quarter column is 2.828427.
+// Notehead 6 points; column_width(d) = sqrt(d / 2), so a quarter column is 2.828427.
 constexpr float quarter = 2.828427f;
 
 struct Bar {
@@ -158,7 +158,7 @@ TEST(SpacingPrescan, GraceGroupWidths) {
 }
 
 TEST(SpacingPrescan, TripletAgainstAQuarterScalesBothVoices) {
-    // The triplet gets 3 x colwidth(16/3) = 4.899 units where the quarter column has
+    // The triplet gets 3 x column_width(16/3) = 4.899 units where the quarter column has
     // 2.828: the quarter is stretched by 1.73, the triplet's notes take 0.58 of a column.
     Bar bar("c44x3 d e f4 g a //\nc44 d e f /\n", 100.0f);
     EXPECT_NE(bar.text.find("\\NOTes\\multnoteskip{0.58}"), std::string::npos) << bar.text;
@@ -168,8 +168,8 @@ TEST(SpacingPrescan, TripletAgainstAQuarterScalesBothVoices) {
 
 TEST(SpacingPrescan, VoiceEnteringDuringTheXtupletSharesItsScaling) {
     // The triplet of quarters (16..48) starts a segment of eighths; the lower voice's
-    // dotted quarter enters at 24, 8 units in. The others have colwidth(8) + colwidth(24)
-    // = 5.464 units for the triplet's 3 x colwidth(32 / 3) = 6.928: they are stretched by
+    // dotted quarter enters at 24, 8 units in. The others have column_width(8) + column_width(24)
+    // = 5.464 units for the triplet's 3 x column_width(32 / 3) = 6.928: they are stretched by
     // 1.27 over both segments, the triplet's notes by 6.928 / (3 x 2.0) = 1.15.
     Bar bar("c44 d2x3 e f g4 //\nc84 d4 e4d f4 /\n", 10.0f);
     EXPECT_NE(bar.text.find("\\NOtes\\multnoteskip{1.15}"), std::string::npos) << bar.text;
