@@ -58,11 +58,27 @@ TEST(AcceptedMeansEngraved, WhatKoraAcceptsKorbWritesInFull) {
     }
 }
 
+// Both passes end a literal string at its first backslash followed by a blank,
+// the end kora checks: a backslash before another is part of the text.
+TEST(AcceptedMeansEngraved, ALiteralStringEndsAlikeInBothPasses) {
+    struct Case { const char* literal; const char* preamble_line; };
+    const Case cases[] = {
+        {"\\\\x\\\\ ", "\\x\\%"},
+        {"\\\\a\\\\b\\ ", "\\a\\\\b%"},
+        {"\\\\def\\y{1}\\ ", "\\def\\y{1}%"},
+    };
+    for (const Case& c : cases) {
+        const kortest::Lines tex = kortest::engrave(score(plain, std::string("c44 d e f ") + c.literal + "/\nc4 d e f /\n"));
+        EXPECT_TRUE(kortest::holds_block(tex, {c.preamble_line})) << c.literal;
+        EXPECT_NE(kortest::bar_text(tex, 2), "") << c.literal;
+    }
+}
+
 // The key at the start of the music, the last number of record 4, set to one
 // that no header can give: refused like any other damaged value.
 TEST(AcceptedMeansEngraved, ALayoutKeyNoScoreCanHaveIsDamaged) {
     const std::string damaged = "The layout in kortex.dat is damaged: run kora again\nReturn code 1\n";
-    for (const char* key : {"1000000", "-1000"}) {
+    for (const char* key : {"1000000", "-1000", "8", "-8"}) {
         kortest::ScratchDir dir;
         kortest::write_file("song.kor", score(plain, "c44 d e f /\n"));
         ASSERT_EQ(kortest::run_program(KORA_EXE, "song", "").status, 0);
