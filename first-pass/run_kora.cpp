@@ -142,7 +142,7 @@ void check_systems(KoraState& ks) {
 int figure_flag(const KoraState& ks) { return ks.blk.figflag; }
 
 void end_of_run(KoraState& ks) {
-    warn_open_slurs(ks.slurs);
+    warn_open_slurs(ks.slurs, ks.bars.ibarcnt - ks.bars.baroffset);
     check_systems(ks);
     const kor::LayoutFile file = layout(ks.lay, ks.hdr, ks.basename, figure_flag(ks));
     write_layout_files(file, figure_flag(ks));
