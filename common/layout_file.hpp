@@ -13,6 +13,15 @@ namespace kor {
 inline constexpr const char* layout_file_name = "kortex.dat";
 inline constexpr const char* figure_file_name = "kortex.fig";
 
+// A key signature has one sharp or flat for each of the seven note names at
+// most; both passes refuse a key beyond that, wherever it comes from.
+inline constexpr int max_key_signs = 7;
+
+// No layout length kora writes may pass this (points or music-size units):
+// below it every product the second pass forms from one still converts to a
+// 32-bit integer.
+inline constexpr float max_layout_real = 1.0e9f;
+
 // Records 1 to 4: the basename and the layout constants.
 struct LayoutHead {
     std::string basename;    // record 1, without extension or trailing blanks

@@ -26,4 +26,9 @@ bool is_folder(const std::string& name) {
     return std::filesystem::is_directory(name, failed);
 }
 
+bool names_folder_or_score(const std::string& given) {
+    std::error_code failed;
+    return std::filesystem::exists(given, failed) || std::filesystem::exists(given + ".kor", failed);
+}
+
 }  // namespace kor

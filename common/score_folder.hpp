@@ -21,4 +21,7 @@ bool enter_folder(std::string_view program, const std::string& folder);
 // True when the name is that of a folder, not of a file.
 bool is_folder(const std::string& name);
 
+// True when something of that name, or of that name and ".kor", exists.
+bool names_folder_or_score(const std::string& given);
+
 }  // namespace kor

@@ -1,6 +1,7 @@
 #include "first-pass/open_slurs.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "common/console.hpp"
 #include "common/fields.hpp"
@@ -19,11 +20,13 @@ void slur_or_tie_read(OpenSlurs& slurs, const OpenSlur& symbol) {
         open.push_back(symbol);
 }
 
-void warn_open_slurs(const OpenSlurs& slurs) {
+void warn_open_slurs(const OpenSlurs& slurs, int last_bar) {
     for (const OpenSlur& s : slurs.open) {
         const char* kind = s.id == tie_code ? "Tie" : "Slur";
-        kor::console().line("WARNING: " + std::string(kind) + " opened in bar" + kor::free_int(s.bar) + " (line" +
-                            kor::free_int(s.linenum) + ") is never closed");
+        // A "(" after the piece's last note waits for a note that never comes.
+        const std::string where = s.bar > last_bar ? " after the last note" : " in bar" + kor::free_int(s.bar);
+        kor::console().line("WARNING: " + std::string(kind) + " opened" + where + " (line" + kor::free_int(s.linenum) +
+                            ") is never closed");
     }
 }
 

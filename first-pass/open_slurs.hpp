@@ -26,7 +26,8 @@ inline constexpr int no_identifier = 32;
 // and identifier, or else opens a new one.
 void slur_or_tie_read(OpenSlurs& slurs, const OpenSlur& symbol);
 
-// At the end of the piece: one warning line for each slur or tie still open.
-void warn_open_slurs(const OpenSlurs& slurs);
+// At the end of the piece, whose last bar has the printed number last_bar:
+// one warning line for each slur or tie still open.
+void warn_open_slurs(const OpenSlurs& slurs, int last_bar);
 
 }  // namespace kora

@@ -1,6 +1,7 @@
 // "h", "l" and "w": the page height and line width given in the first block,
 // or a header line ("h") or second header line ("l") whose text is the next
 // input line.
+#include "common/layout_file.hpp"
 #include "first-pass/block_command_parts.hpp"
 #include "first-pass/kora_state.hpp"
 
@@ -29,6 +30,16 @@ float dimension(KoraState& ks) {
     return std::trunc(value);   // the whole points, also for a size no int can hold
 }
 
+// korb prints the line width in three columns and the page height with all
+// its digits; a dimension of no whole point makes no page. The report points
+// at the letter.
+void check_printable(const KoraState& ks, bool height, float points, int letter_col) {
+    if (!height && !(points >= 1.0f && points <= 999.0f))
+        command_error(ks, "Line width must be from 1 to 999 points!", letter_col);
+    if (height && !(points >= 1.0f && points <= kor::max_layout_real))
+        command_error(ks, "Page height must be from 1 to 1000000000 points!", letter_col);
+}
+
 // The text line that follows a header symbol written alone at the start of a line.
 void skip_text_line(KoraState& ks, char letter, int letter_col) {
     if (letter == 'w') command_error(ks, "Symbol \"w\" (width) must be followed by a digit!");
@@ -52,6 +63,7 @@ void page_dimension_or_header(KoraState& ks, char letter) {
     if (letter == 'h') ks.lay.headerline = true;
     if ((c >= '0' && c <= '9') || c == '.') {
         const float points = dimension(ks);
+        check_printable(ks, letter == 'h', points, letter_col);
         if (letter == 'h')
             ks.lay.pageheight = points;
         else

@@ -22,15 +22,15 @@ namespace {
 
 constexpr int basename_len = 24;   // the longest basename the prompt takes
 
-// The basename as typed: what stands before a first "." and a first blank.
-// A name the 24-character field cannot hold, one with a second dot (a dotted
-// basename such as "my.song.kor" would otherwise open "my.kor"), or none at
-// all, stops the run.
+// The basename as typed: what stands before a first blank, less a final
+// ".kor". A name the 24-character field cannot hold, one with any other dot
+// ("my.song" or "my.song.kor" would otherwise open "my.kor"), or none at all,
+// stops the run.
 std::string basename_of(std::string typed) {
     const auto blank = typed.find_first_of(" \t");
     if (blank != std::string::npos) typed.resize(blank);
     const auto dot = typed.find('.');
-    const bool dotted = dot != std::string::npos && typed.find('.', dot + 1) != std::string::npos;
+    const bool dotted = dot != std::string::npos && typed.compare(dot, std::string::npos, ".kor") != 0;
     const std::string as_typed = typed;
     if (dot != std::string::npos) typed.resize(dot);
     if (typed.empty()) kor::error_stop("No basename was given");
@@ -142,7 +142,7 @@ void check_systems(KoraState& ks) {
 int figure_flag(const KoraState& ks) { return ks.blk.figflag; }
 
 void end_of_run(KoraState& ks) {
-    warn_open_slurs(ks.slurs);
+    warn_open_slurs(ks.slurs, ks.bars.ibarcnt - ks.bars.baroffset);
     check_systems(ks);
     write_layout_files(ks.lay, ks.hdr, ks.basename, figure_flag(ks));
     kor::console().line("");

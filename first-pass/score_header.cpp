@@ -3,6 +3,7 @@
 #include "common/console.hpp"
 #include "common/durations.hpp"
 #include "common/fields.hpp"
+#include "common/layout_file.hpp"
 #include "common/numbers.hpp"
 #include "common/printed_meter.hpp"
 #include "first-pass/error_report.hpp"
@@ -16,6 +17,10 @@ namespace kora {
 namespace {
 
 constexpr std::string_view clef_symbols = "brnamst0123456";
+
+// kortex.dat writes 0.38 x the music size as F10.5 and korb reads it back
+// free-form: it must keep the field's leading blank, so stay below 1000.
+constexpr int max_music_size = 2631;
 
 [[noreturn]] void header_ended() { kor::error_stop("Input file ended inside the header"); }
 
@@ -124,6 +129,9 @@ void read_numbers(HeadNumbers& num, HeaderValues& hdr) {
     if (hdr.npages > hdr.nsyst) kor::error_stop("Error in input file: npages > nsyst");
     if (hdr.npages < 0) kor::error_stop("Error in input file: npages < 0");
     if (hdr.musicpts < 1) kor::error_stop("Music size must be at least" + kor::iw(1, 3));
+    if (hdr.musicpts > max_music_size) kor::error_stop("Music size cannot exceed" + kor::iw(max_music_size, 5));
+    if (std::abs(hdr.keysig) > kor::max_key_signs)
+        kor::error_stop("Key signature cannot exceed" + kor::iw(kor::max_key_signs, 3) + " sharps or flats");
     if (!kor::printable_meter(hdr.meternump, hdr.meterdenp))
         kor::error_stop("Printed meter in header cannot be printed");
 }

@@ -7,6 +7,7 @@
 #include "common/fields.hpp"
 #include "second-pass/beams/beam_grouping.hpp"
 #include "second-pass/driver/bar_start.hpp"
+#include "second-pass/driver/layout_check.hpp"
 #include "second-pass/driver/midi_feed.hpp"
 #include "second-pass/driver/preamble.hpp"
 #include "second-pass/driver/progress.hpp"
@@ -163,8 +164,9 @@ void run_blocks(KorbState& st, ResultStream& result, MidiFeed* midi) {
         // From here on the user shifts and shifted dots of each voice are taken in order.
         st.notes.nushift.fill(0);
         st.bar.dotptr.fill(0);
-        if (sc.ibarcnt == 0) write_title_block(sc, st.out);
         const int nbars = st.notes.blockbar;
+        if (sc.ibarcnt == 0 && nbars > 0) check_layout_start_key(sc, st.cmds);
+        if (sc.ibarcnt == 0) write_title_block(sc, st.out);
         if (nbars > maxbars) kor::plain_stop("A block holds more bars than the tables");
         for (int ibar = 1; ibar <= nbars; ++ibar) write_bar(st, ibar, nbars);
         // Once the first system is closed, the text written so far leaves memory.

@@ -8,15 +8,14 @@
 
 #include "common/console.hpp"
 #include "common/layout_file.hpp"
+#include "second-pass/state/note_records.hpp"
 #include "second-pass/state/score_state.hpp"
 
 namespace korb {
 
 namespace {
 
-// No count or length kora writes comes near this; below it, every product the
-// second pass forms from a layout value still converts to a 32-bit integer.
-constexpr float real_bound = 1.0e9f;
+constexpr float real_bound = kor::max_layout_real;
 constexpr int count_bound = 1000000000;
 constexpr int class_mask_end = 1 << 16;   // class bits 0 to 15
 constexpr float max_alpha = 0.9005f;      // the spacing exponent's 0.9, as written
@@ -37,7 +36,7 @@ bool head_sound(const kor::LayoutHead& h) {
     return !h.basename.empty() && h.basename.size() <= 24 && positive(h.barfac) && positive(h.s1) &&
            positive(h.s2) && positive(h.s3) && same(h.t1, 0.4f) && same(h.t2, 0.4f) &&
            same(h.t3, 0.2f) && same(h.t4, 0.5f) && same(h.t5, 0.25f) && h.c16a == 16 &&
-           h.c16b == 16 && std::abs(h.startkey) <= count_bound;
+           h.c16b == 16 && std::abs(h.startkey) <= kor::max_key_signs;
 }
 
 // Every page holds at least one system, and the pages hold nsyst in all.
@@ -124,6 +123,10 @@ void check_layout_music_size(const kor::LayoutHead& h, const ScoreState& sc) {
     const float size = static_cast<float>(sc.musicpts);
     if (!same(h.s1, size * 0.3f) || !same(h.s2, size * 0.38f) || !same(h.s3, size * 0.3f))
         not_this_score(score_name(sc));
+}
+
+void check_layout_start_key(const ScoreState& sc, const BlockCommands& cmd) {
+    if (sc.curkey != (cmd.transposed ? cmd.transposedkey : sc.keysig)) not_this_score(score_name(sc));
 }
 
 void check_bars_placed(const ScoreState& sc) {

@@ -9,6 +9,7 @@
 
 namespace korb {
 
+struct BlockCommands;
 struct ScoreState;
 
 // Reads the layout file `name` once, front to back, and returns its head.
@@ -29,6 +30,11 @@ void check_layout_not_older(const std::string& score);
 // The same stop when the layout's constants are not those of the score's
 // music size.
 void check_layout_music_size(const kor::LayoutHead& head, const ScoreState& sc);
+
+// The same stop, once the first block with bars is read, when the layout's
+// key at the start is neither the header's key nor the key that block
+// transposes into.
+void check_layout_start_key(const ScoreState& sc, const BlockCommands& cmd);
 
 // The same stop at the end of the music when the score held other bars than
 // the layout placed on its systems.

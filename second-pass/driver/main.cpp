@@ -45,6 +45,12 @@ int run_in_folder(const std::string& given, korb::KorbOptions options) {
     if (kor::is_folder(given)) return kor::enter_folder(about.name, given) ? korb::run_korb(options) : kor::exit_error;
     const kor::ScorePath score = kor::split_score_path(given);
     if (!kor::enter_folder(about.name, score.folder)) return kor::exit_error;
+    // "korb ../nonexist" names neither a folder nor a score: never look in "..".
+    if (!score.name.ends_with(".kor") && !kor::names_folder_or_score(score.name)) {
+        kor::console().line(std::string(about.name) + ": cannot enter the folder \"" + given +
+                            "\": there is no such folder or score");
+        return kor::exit_error;
+    }
     std::string& name = options.named_score;
     name = score.name;
     if (name.size() > 4 && name.ends_with(".kor")) name.resize(name.size() - 4);

@@ -273,6 +273,8 @@ void key_or_transpose(KorbState& st) {
     if (n != 0) {
         cmd.transpose = n;
         cmd.keyoffset = sc.curkey - sc.keysig;
+        cmd.transposed = true;
+        cmd.transposedkey = m;
         return;
     }
     const int note = first_voice_note_here(nr, 1, nr.rd.ivx);

@@ -275,6 +275,38 @@ void read_figure(KorbState& st, char first, bool inxtup) {
     nr.figtext[k] = text;
 }
 
+namespace {
+
+// The text of a literal string from its first character c after the opening
+// backslashes: a backslash and c, then all up to the first backslash followed
+// by a blank, as kora reads it (in "\\x\\ " the second closing backslash
+// ends it). Texts are cut at 128 characters.
+std::string literal_text(KorbState& st, char c) {
+    std::string text = "\\";
+    text += c;
+    c = next_char(st);
+    for (;;) {
+        if (c != '\\') {
+            if (text.size() < 128) text += c;
+            c = next_char(st);
+            continue;
+        }
+        const char d = next_char(st);
+        if (d == ' ') return text;
+        if (d == '\\') {   // that backslash may end the text in its turn
+            if (text.size() < 128) text += c;
+            continue;
+        }
+        if (text.size() + 2 <= 128) {
+            text += c;
+            text += d;
+        }
+        c = next_char(st);
+    }
+}
+
+}  // namespace
+
 void read_literal(KorbState& st, int note) {
     NoteRecords& nr = st.notes;
     ReaderState& rd = nr.rd;
@@ -285,21 +317,7 @@ void read_literal(KorbState& st, int note) {
         backslashes += 1;
         c = next_char(st);
     }
-    std::string text = "\\";
-    text += c;
-    for (;;) {
-        c = next_char(st);
-        if (c == '\\') {
-            char d = next_char(st);
-            if (d == ' ') break;
-            if (text.size() + 2 <= 128) {
-                text += c;
-                text += d;
-            }
-        } else if (text.size() < 128) {
-            text += c;
-        }
-    }
+    const std::string text = literal_text(st, c);
     if (backslashes == 1) {
         check_room(nr.nlit + 1, maxlits, "literal TeX strings");
         int k = ++nr.nlit;

@@ -244,6 +244,8 @@ struct BlockCommands {
     bool keychanged = false;       // a key change has been read (newkey is the key in force)
     bool keycarried = false;       // the block's first note has a change left by the block before
     int carriedkey = 0;            // the key of that change
+    bool transposed = false;       // the first block transposes the piece ("K+n+m", n not 0)
+    int transposedkey = 0;         // into this key, the key at the start of the music
     // "A": options
     float accsize = 0.9f;          // accidental size setting; "As" makes it 1000000.0
     float bigaccsize = 0.9f;       // big-accidental setting; "Ab" copies accsize into it

@@ -252,17 +252,25 @@ TEST(KorbLayoutFile, ScoreEditedAfterTheFirstPass) {
 }
 
 // The layout of one score handed over with another score's input, saved
-// after the layout or dated before it: the bars or the music size tell.
+// after the layout or dated before it: the bars, the music size or the key
+// at the start tell (a transposition in the first block sets that key).
 TEST(KorbLayoutFile, LayoutOfAnotherScore) {
     const std::string two_bars = "1 1 4 4 4 4 0 0 1 1 20 0\nFlute\nt\n./\nc44 d e f /\ng4 a b c /\n";
     const std::string two_staves =
         "2 2 3 4 3 4 0 -2 1 1 16 0\nOboe\nCello\ntb\n./\nc43 d e /\nc43 d e /\nf43 g a /\nc43 d e /\n";
+    const std::string three_flats = "1 1 4 4 4 4 0 -3 1 1 20 0\nFlute\nt\n./\nc44 d e f /\ng4 a b c /\n";
+    const std::string key_0_two_staves =
+        "2 2 4 4 4 4 0 0 1 1 20 0\nOboe\nCello\ntb\n./\nc44 d e f /\nc44 d e f /\ng4 a b c /\ng4 a b c /\n";
+    const std::string into_two_sharps = "1 1 4 4 4 4 0 0 1 1 20 0\nFlute\nt\n./\nK+1+2 c44 d e f /\ng4 a b c /\n";
     struct Case { const char* what; std::string layout_of; std::string input; };
     const Case cases[] = {
         {"a six-bar layout with a two-bar input", score, two_bars},
         {"a two-bar layout with a six-bar input", two_bars, score},
         {"a size-20 layout with a size-16 input", two_bars, two_staves},
         {"a size-16 layout with a size-20 input", two_staves, two_bars},
+        {"a three-flat layout with a two-staff input in C", three_flats, key_0_two_staves},
+        {"a transposed layout with an input in C", into_two_sharps, two_bars},
+        {"a layout in C with an input transposed into D", two_bars, into_two_sharps},
     };
     for (const auto& c : cases) {
         for (const bool dated_before : {false, true}) {

@@ -59,6 +59,8 @@ TEST(NothingLost, SlurOrTieLeftOpenWarnsWithItsBar) {
         {"c0 s /\n", "WARNING: Slur opened in bar 1 (line 5) is never closed\n"},
         {"c2 d t | c0 /\n", "WARNING: Tie opened in bar 1 (line 5) is never closed\n"},   // d ends bar 1
         {"c0 ( d0 /\n", "WARNING: Slur opened in bar 2 (line 5) is never closed\n"},   // "(": on the next note
+        {"c0 | d0 ( /\n", "WARNING: Slur opened after the last note (line 5) is never closed\n"},
+        {"c0 | d2 ( d /\n", "WARNING: Slur opened in bar 2 (line 5) is never closed\n"},
         {"c0 sA s /\nc0 sA /\n", "WARNING: Slur opened in bar 1 (line 5) is never closed\n"},
         {"c0 s /\nc0 s /\n", ""},           // closed in the next block
         {"c2 t c t | c0 s c0 s /\n", ""},

@@ -45,7 +45,7 @@ TEST(ToolCommandLine, HelpShowsUsageAndRunsNothing) {
 // The basename on the command line follows the rules of a typed answer and
 // takes the place of the prompt, so no console input is needed.
 TEST(ToolCommandLine, KoraTakesTheBasename) {
-    for (const char* given : {"song", "song.kor", "song.txt"}) {
+    for (const char* given : {"song", "song.kor"}) {
         ScratchDir dir;
         write_file("song.kor", one_bar);
         const auto run = run_program(KORA_EXE, given, "");

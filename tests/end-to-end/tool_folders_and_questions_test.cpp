@@ -62,6 +62,13 @@ TEST(ToolFolders, AFolderThatCannotBeEntered) {
         EXPECT_EQ(run.status, 1) << run.output;
         EXPECT_TRUE(has(run.output, ": cannot enter the folder \"nowhere\"\n")) << run.output;
     }
+    // A last part that is neither a folder nor a score: korb says so rather
+    // than look for a layout in the folder above it.
+    for (const std::string& given : {dir.path() + "/nowhere", std::string("nowhere")}) {
+        const auto run = run_program(KORB_EXE, given, "");
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(run.output, "korb: cannot enter the folder \"" + given + "\": there is no such folder or score\n");
+    }
 }
 
 // A dotted basename is refused rather than cut to a shorter one, a folder named

@@ -89,6 +89,7 @@ void in_second_voice(KoraState& ks) { ks.blk.ivx = 2; }
 void with_pickup(KoraState& ks) { ks.hdr.pickuplen = 16; }
 void pages_unset(KoraState& ks) { ks.hdr.npages = 0; ks.hdr.nsyst = 2; }
 void two_instruments(KoraState& ks) { ks.hdr.noinst = 2; ks.hdr.nsperi = {0, 1, 1}; }
+void transposed_up_two(KoraState& ks) { ks.blk.itransamt = 2; }
 
 TEST_F(BlockCommands, RecognisesTheCommandCharacters) {
     for (char c : std::string("lhwmCRVBPWTAKSLF")) EXPECT_TRUE(is_block_command(c)) << c;
@@ -135,6 +136,18 @@ TEST(BlockCommandErrors, EveryMessageAtItsColumnAndBar) {
         {"K2", nullptr, "\"K\" (transpose or key change) must be followed by \"+,-\"", 2},
         {"K+2 ", nullptr, "1st number after \"K\" must be followed by \"+,-\"", 4},
         {"K+2+1 ", later_block, "Transposition must be at top of first input block", 6},
+        // korb prints a key as a sign and one digit, the line width in three columns
+        {"K+2+8 ", nullptr, "A key signature has at most 7 sharps or flats", 1},
+        {"  K-1-9 ", nullptr, "A key signature has at most 7 sharps or flats", 3},
+        {"K+0+10 ", nullptr, "A key signature has at most 7 sharps or flats", 1},
+        {"K+0+6 ", transposed_up_two, "A key signature has at most 7 sharps or flats", 1},   // prints 8
+        {"w1000", nullptr, "Line width must be from 1 to 999 points", 1},
+        {"w999.5", nullptr, "Line width must be from 1 to 999 points", 1},
+        {"  w0 ", nullptr, "Line width must be from 1 to 999 points", 3},
+        {"l0.4 ", nullptr, "Line width must be from 1 to 999 points", 1},
+        {"l66666666665", nullptr, "Line width must be from 1 to 999 points", 1},
+        {"h0 ", nullptr, "Page height must be from 1 to 1000000000 points", 1},
+        {"h9999999999i", nullptr, "Page height must be from 1 to 1000000000 points", 1},
         {"S6", later_block, "\"S\" can only be in first input block", 1},
         {"L0", nullptr, "Need integer to define forced line break", 2},
         {"L12 ", nullptr, "Forced line break at line num > nsyst", 4},
@@ -182,6 +195,10 @@ TEST_F(BlockCommands, PageDimensionsInPointsInchesAndMillimetres) {
         {"w500.7 ", 501.0f, 740.0f, 7},
         {"h700 ", 524.0f, 700.0f, 5},
         {"h10i ", 524.0f, 720.0f, 4},
+        {"w999.4 ", 999.0f, 740.0f, 7},   // the widest and narrowest printable
+        {"w.5 ", 1.0f, 740.0f, 4},
+        {"h1 ", 524.0f, 1.0f, 3},
+        {"h1000000000 ", 524.0f, 1.0e9f, 12},
     };
     for (const auto& c : cases) {
         CommandReader t;
@@ -351,6 +368,25 @@ TEST_F(BlockCommands, TranspositionThenKeyChange) {
     EXPECT_EQ(ks.lay.keychanges[0].key, 4);
     EXPECT_FALSE(ks.lay.keychanges[0].midbar);
     EXPECT_EQ(ks.src.icol, 6);
+}
+
+TEST(BlockCommandKeys, SevenSharpsOrFlatsAtMost) {
+    struct Case { const char* text; Prepare prepare; int start, change; };
+    const Case cases[] = {
+        {"K+2+7 ", nullptr, 7, 0},
+        {"K-3-7 ", nullptr, -7, 0},
+        {"K+0-7 ", nullptr, 0, -7},
+        {"K+0+9 ", [](KoraState& ks) { ks.blk.itransamt = -2; }, 0, 7},   // prints 7
+    };
+    for (const auto& c : cases) {
+        CommandReader t;
+        EXPECT_EQ(t.run(c.text, c.prepare), -1) << c.text << t.shown();
+        EXPECT_EQ(t.ks.hdr.key_at_start, c.start) << c.text;
+        if (c.change != 0) {
+            ASSERT_EQ(t.ks.lay.keychanges.size(), 1u) << c.text;
+            EXPECT_EQ(t.ks.lay.keychanges[0].key, c.change) << c.text;
+        }
+    }
 }
 
 TEST_F(BlockCommands, KeyChangeInMidBarBelongsToThatBar) {

@@ -48,8 +48,8 @@ TEST(KoraRun, OneBarScore) {
     EXPECT_EQ(words_of_line(dat, 2), std::vector<std::string>{"4"});
 }
 
-TEST(KoraRun, BasenameIsCutAtTheDotAndTheBlank) {
-    const char* const typed[] = {"song.kor\n", "song.txt\n", "song  extra\n"};
+TEST(KoraRun, BasenameLosesAFinalKorAndWhatFollowsABlank) {
+    const char* const typed[] = {"song.kor\n", "song  extra\n", "song.kor extra\n"};
     for (const char* t : typed) {
         ScratchDir dir;
         write_file("song.kor", one_staff("1 1 4 4 4 4 0 0 1 1 20 0") + "c0 /\n");
@@ -68,6 +68,11 @@ TEST(KoraRun, EmptyOverlongOrDottedBasenameStops) {
          "A basename has no dots and at most 24 characters: \"abcdefghijklmnopqrstuvwxy\"\n"},
         {"abcdefghijklmnopqrstuvwx.song.kor\n",   // not cut to a name that happens to exist
          "A basename has no dots and at most 24 characters: \"abcdefghijklmnopqrstuvwx.song.kor\"\n"},
+        // a dot other than a final ".kor" would open another score
+        {"abcdefghijklmnopqrstuvwx.txt\n",
+         "A basename has no dots and at most 24 characters: \"abcdefghijklmnopqrstuvwx.txt\"\n"},
+        {"abcdefghijklmnopqrstuvwx.\n",
+         "A basename has no dots and at most 24 characters: \"abcdefghijklmnopqrstuvwx.\"\n"},
     };
     for (const auto& c : cases) {
         ScratchDir dir;

@@ -123,6 +123,15 @@ TEST(ScoreHeader, PlainErrorsStopTheRun) {
         // No number is turned into a count it cannot be.
         {"1 1 4 4 40000000000000004 4 0 0 1 1 20 0\n", "Number in header is too big: 40000000000000004\nReturn code 1\n"},
         {"1 1 4 4 4 4 0 0 1 -99999999999 20 0\n", "Number in header is too big: -99999999999\nReturn code 1\n"},
+        // A key no signature can have; a music size whose layout constants
+        // overrun their fields in kortex.dat (0.38 x 2632 reaches 1000).
+        {"1 1 4 4 4 4 0 7 1 1 20 0\nx\nt\n./\n", nullptr},
+        {"1 1 4 4 4 4 0 -7.4 1 1 20 0\nx\nt\n./\n", nullptr},
+        {"1 1 4 4 4 4 0 8 1 1 20 0\n", "Key signature cannot exceed  7 sharps or flats\nReturn code 1\n"},
+        {"1 1 4 4 4 4 0 -12 1 1 20 0\n", "Key signature cannot exceed  7 sharps or flats\nReturn code 1\n"},
+        {"1 1 4 4 4 4 0 0 1 1 2631 0\nx\nt\n./\n", nullptr},
+        {"1 1 4 4 4 4 0 0 1 1 2632 0\n", "Music size cannot exceed 2631\nReturn code 1\n"},
+        {"1 1 4 4 4 4 0 0 1 1 40000 0\n", "Music size cannot exceed 2631\nReturn code 1\n"},
     };
     for (const auto& c : cases) {
         HeaderRun r(c.input);
