@@ -430,8 +430,8 @@ void sound_note(BlockHearing& bh, StaffSound& s, const HeardNote& h, int b) {
         }
         if (bh.placed[i].open) continue;   // a tie carries the note on, accidental and all
         bh.score.notes.push_back({at, h.length, static_cast<std::uint16_t>(s.track),
-                                  static_cast<std::uint8_t>(midi_key(tone.level, alter)),
-                                  static_cast<std::uint8_t>(std::clamp(velocity, 1, 127)), h.fermata});
+                                  static_cast<std::uint8_t>(midi_key(tone.level, alter)), h.fermata,
+                                  static_cast<std::uint8_t>(std::clamp(velocity, 1, 127))});
         bh.placed[i] = {true, static_cast<int>(bar_index), static_cast<int>(bh.score.notes.size()) - 1};
     }
     for (const NoteTie* t = ties.first; t != ties.last; ++t)
