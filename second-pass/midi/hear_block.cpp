@@ -279,15 +279,24 @@ void dynamics_of_staff(const NoteRecords& nr, const StaffVoices& voices,
               [](const Dynamic& a, const Dynamic& b) { return a.at != b.at ? a.at < b.at : a.order < b.order; });
 }
 
-int velocity_at(const std::vector<Dynamic>& marks, int level, int t) {
-    int accent = 0;
-    for (const Dynamic& m : marks) {
-        if (m.at > t) break;
-        if (m.at == t && m.accent != 0) accent = m.accent;
-        if (m.level != 0) level = m.level;
+// The staff's marks read up to the notes being heard, which come in time order.
+struct DynamicsHeard {
+    std::size_t passed = 0;   // marks before the last tick asked for
+    int level = 0;            // the velocity they leave
+
+    void start(int velocity) { passed = 0; level = velocity; }
+
+    int velocity_at(const std::vector<Dynamic>& marks, int t) {
+        for (; passed < marks.size() && marks[passed].at < t; ++passed)
+            if (marks[passed].level != 0) level = marks[passed].level;
+        int now = level, accent = 0;
+        for (std::size_t i = passed; i < marks.size() && marks[i].at == t; ++i) {
+            if (marks[i].accent != 0) accent = marks[i].accent;
+            if (marks[i].level != 0) now = marks[i].level;
+        }
+        return accent != 0 ? accent : now;
     }
-    return accent != 0 ? accent : level;
-}
+};
 
 // ---- Ties ----------------------------------------------------------------------------
 
@@ -366,6 +375,7 @@ struct StaffSound {
     std::vector<HeardNote> notes;            // in time order
     std::size_t next = 0;                    // the first note not yet heard
     std::vector<Dynamic> dynamics;
+    DynamicsHeard heard;
     std::vector<HeldAccidental> accidentals; // of the bar being heard
     int bar = -1;
 
@@ -419,7 +429,7 @@ void sound_note(BlockHearing& bh, StaffSound& s, const HeardNote& h, int b) {
     bh.placed.assign(static_cast<std::size_t>(h.tones()), OpenTie{});
     OpenTie& open = bh.score.ties[s.staff][h.staffvoice];
     close_ties(bh, h, ties, open, bar, at);
-    const int velocity = velocity_at(s.dynamics, bh.score.velocity[s.staff], h.start);
+    const int velocity = s.heard.velocity_at(s.dynamics, h.start);
     const int key = key_at(bar, at);
     for (std::size_t i = 0; i < bh.placed.size(); ++i) {
         const Tone tone = tone_of(bh.nr, h, static_cast<int>(i));
@@ -430,8 +440,8 @@ void sound_note(BlockHearing& bh, StaffSound& s, const HeardNote& h, int b) {
         }
         if (bh.placed[i].open) continue;   // a tie carries the note on, accidental and all
         bh.score.notes.push_back({at, h.length, static_cast<std::uint16_t>(s.track),
-                                  static_cast<std::uint8_t>(midi_key(tone.level, alter)),
-                                  static_cast<std::uint8_t>(std::clamp(velocity, 1, 127)), h.fermata});
+                                  static_cast<std::uint8_t>(midi_key(tone.level, alter)), h.fermata,
+                                  static_cast<std::uint8_t>(std::clamp(velocity, 1, 127))});
         bh.placed[i] = {true, static_cast<int>(bar_index), static_cast<int>(bh.score.notes.size()) - 1};
     }
     for (const NoteTie* t = ties.first; t != ties.last; ++t)
@@ -470,8 +480,10 @@ void gather_staff(StaffSound& s, const NoteRecords& nr, const StaffVoices& voice
     add_chord_notes(nr, s.notes, index);
     add_grace_notes(nr, s.notes, index, graces);
     for (std::size_t i = 0; i < s.notes.size(); ++i) s.notes[i].order = static_cast<int>(i);
-    std::sort(s.notes.begin(), s.notes.end(),
-              [](const HeardNote& a, const HeardNote& b) { return a.start != b.start ? a.start < b.start : a.order < b.order; });
+    const auto earlier = [](const HeardNote& a, const HeardNote& b) {
+        return a.start != b.start ? a.start < b.start : a.order < b.order;
+    };
+    if (!std::is_sorted(s.notes.begin(), s.notes.end(), earlier)) std::sort(s.notes.begin(), s.notes.end(), earlier);
     dynamics_of_staff(nr, voices, timing, s.dynamics);
 }
 
@@ -492,6 +504,7 @@ void BlockListener::hear(MidiScore& score, const NoteRecords& nr, const SlurStat
         s.staff = iv;
         s.track = track_of_staff(score, ctx, iv);
         gather_staff(s, nr, voices_of_staff(nr, iv), l.timing, l.graces);
+        s.heard.start(score.velocity[static_cast<std::size_t>(iv)]);
     }
     // Bar by bar, so that each bar's notes lie together in the score.
     BlockHearing bh{score, nr, first_bar, bar_starts, l.ties, l.placed};

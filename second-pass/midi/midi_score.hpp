@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,14 @@ constexpr int default_tempo = 100;       // quarter notes per minute
 
 // One sounding note. Times are in ticks from the start of its bar as written
 // (before fermatas stretch the bar); a tie may carry its end into later bars.
-// Small fields: a long score holds many of them.
+// Small fields, 12 bytes: a long score holds many of them.
 struct SoundingNote {
     int start = 0;
     int length = 0;
     std::uint16_t track = 0;               // 1.. (track 0 is the conductor)
-    std::uint8_t key = 60;                 // MIDI key, middle C 60
+    std::uint8_t key : 7 = 60;             // MIDI key, middle C 60
+    bool held : 1 = false;   // under a fermata: it sounds through the pause after it
     std::uint8_t velocity = default_velocity;
-    bool held = false;   // under a fermata: it sounds through the pause after it
 };
 
 // A fermata's pause: the music waits `extra` ticks at tick `at` of the bar.
@@ -71,7 +72,9 @@ struct MidiScore {
     int tempo = default_tempo;
     std::vector<Instrument> instruments;        // track k is instruments[k - 1]
     std::vector<SoundingBar> bars;
-    std::vector<SoundingNote> notes;             // bar by bar, each bar's notes together
+    // Bar by bar, each bar's notes together; in blocks of storage, so that a long
+    // score's notes are never moved as they grow.
+    std::deque<SoundingNote> notes;
     // Carried from block to block, per staff (1..7) and staff voice (1, 2):
     std::array<int, 8> velocity{};               // the last dynamic of the staff
     std::array<std::array<OpenTie, 3>, 8> ties{};

@@ -1,6 +1,8 @@
 #include "second-pass/midi/sounding_pitch.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 
 namespace korb::midi {
 
@@ -17,14 +19,33 @@ constexpr int widest_key = 14;   // beyond seven, letters take a second sharp or
 
 }  // namespace
 
-int key_alteration(int key, int level) {
-    const int letter = letter_of(level);
+namespace {
+
+int counted_alteration(int key, int letter) {
     const int count = std::min(std::abs(key), widest_key);
     const int* order = key > 0 ? sharp_order : flat_order;
     int alter = 0;
     for (int i = 0; i < count; ++i)
         if (order[i % 7] == letter) alter += key > 0 ? 1 : -1;
     return alter;
+}
+
+// counted_alteration of every key from widest_key flats to widest_key sharps, by letter.
+struct KeyTable {
+    std::array<std::array<int, 7>, 2 * widest_key + 1> alter{};
+    KeyTable() {
+        for (int key = -widest_key; key <= widest_key; ++key)
+            for (int letter = 0; letter < 7; ++letter) alter[key + widest_key][letter] = counted_alteration(key, letter);
+    }
+};
+
+const KeyTable key_table;
+
+}  // namespace
+
+int key_alteration(int key, int level) {
+    const int k = std::clamp(key, -widest_key, widest_key);
+    return key_table.alter[static_cast<std::size_t>(k + widest_key)][static_cast<std::size_t>(letter_of(level))];
 }
 
 int midi_key(int level, int alter) {

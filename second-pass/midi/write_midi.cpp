@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <queue>
 #include <utility>
@@ -35,11 +36,11 @@ struct Played {
     int order = 0;   // its place in the bar's notes, which settles a unison at one tick
 };
 
-bool played_before(const Played& a, const Played& b) {
+constexpr auto played_before = [](const Played& a, const Played& b) {
     if (a.on != b.on) return a.on < b.on;
     if (a.key != b.key) return a.key < b.key;
     return a.order < b.order;
-}
+};
 
 // One instrument's track, its events put out in time order as the bars are played:
 // at one tick the notes that stop (lower keys first), then those that start.
@@ -140,9 +141,34 @@ struct Conductor {
     }
 };
 
+// The notes of a bar in the order of played_before, sorted by one number each
+// (start, key and place packed) when the bar is not too full for the place.
+class BarOrder {
+public:
+    void sort(std::vector<Played>& notes) {
+        if (notes.size() >= places) {
+            std::sort(notes.begin(), notes.end(), played_before);
+            return;
+        }
+        keys_.clear();
+        for (const Played& n : notes)
+            keys_.push_back(static_cast<std::uint64_t>(n.on) << 32 | static_cast<std::uint64_t>(n.key) << 24 |
+                            static_cast<std::uint64_t>(n.order));
+        std::sort(keys_.begin(), keys_.end());
+        sorted_.clear();
+        for (std::uint64_t k : keys_) sorted_.push_back(notes[static_cast<std::size_t>(k & (places - 1))]);
+        notes.swap(sorted_);
+    }
+
+private:
+    static constexpr std::size_t places = std::size_t{1} << 24;   // below the key's byte
+    std::vector<std::uint64_t> keys_;
+    std::vector<Played> sorted_;
+};
+
 // The notes of a bar that starts at tick `at`, in the order they are played.
-void play_notes(const MidiScore& score, const SoundingBar& bar, int at, int tracks, std::vector<Played>& notes,
-                int& end) {
+void play_notes(const MidiScore& score, const SoundingBar& bar, int at, int tracks, BarOrder& order,
+                std::vector<Played>& notes, int& end) {
     notes.clear();
     for (int i = bar.first_note; i < bar.first_note + bar.note_count; ++i) {
         const SoundingNote& n = score.notes[static_cast<std::size_t>(i)];
@@ -154,7 +180,7 @@ void play_notes(const MidiScore& score, const SoundingBar& bar, int at, int trac
                          static_cast<int>(notes.size())});
         end = std::max(end, off);
     }
-    std::sort(notes.begin(), notes.end(), played_before);
+    order.sort(notes);
 }
 
 }  // namespace
@@ -171,11 +197,12 @@ void put_midi_file(std::ostream& out, const MidiScore& score) {
     for (int t = 1; t <= tracks; ++t)
         players.emplace_back(score.instruments[static_cast<std::size_t>(t - 1)], notes_of_track[static_cast<std::size_t>(t)]);
     std::vector<Played> notes;
+    BarOrder order;
     int at = 0, end = 0;
     for (int b : play_order(score.bars)) {
         const SoundingBar& bar = score.bars[static_cast<std::size_t>(b)];
         conductor.play(bar, at);
-        play_notes(score, bar, at, tracks, notes, end);
+        play_notes(score, bar, at, tracks, order, notes, end);
         for (const Played& n : notes) players[static_cast<std::size_t>(n.track - 1)].start(n);
         at += stretched_length(bar);
     }
