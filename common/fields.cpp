@@ -49,6 +49,11 @@ std::string fw(float value, int w, int d) {
     return right_align(text, w);
 }
 
+std::string fw_whole(float value, int w, int d) {
+    const std::string text = fw(value, w, d);
+    return text.find('*') == std::string::npos ? text : printed(value, std::chars_format::fixed, d);
+}
+
 std::string ew(float value, int w, int d) {
     std::string text = printed(value, std::chars_format::scientific, d);
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));   // "E+05", "NAN"

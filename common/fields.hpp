@@ -16,6 +16,10 @@ std::string iw_whole(int value, int w);
 // one column short, a leading zero before the point is dropped (".50", "-.50").
 std::string fw(float value, int w, int d);
 
+// Fw.d for a line whose number may grow, such as one inside TeX braces: a
+// value wider than w is written whole with d decimals rather than as asterisks.
+std::string fw_whole(float value, int w, int d);
+
 // Ew.d: exponent form with one digit before the point (" 1.23456E+01" for E12.5).
 std::string ew(float value, int w, int d);
 

@@ -14,6 +14,8 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+constexpr float max_spacing_factor = 1000.0f;   // "Ai" and "AI"
+
 // "C": a clef letter or digit; the line may not end right after it.
 void clef_change(KoraState& ks) {
     if (!char_in(next_char(ks), "tsmanrb0123456")) command_error(ks, "Must have t,s,m,a,n,r,b or 1-6 after C!");
@@ -77,6 +79,19 @@ void title(KoraState& ks) {
     ks.src.icol = line_len;
 }
 
+// The "A" factors, refused at their letter where korb could not use them:
+// the bar-line factor is written in kortex.dat with five decimals and in
+// \afterruleskip with three in five columns; "I" divides the interstaff of a
+// later "i", whose product is kept within what a page line can hold.
+void check_factor(const KoraState& ks, char option, float value, int letter_col) {
+    if (option == 'a' && !(value >= 0.001f && value <= 9.999f))
+        command_error(ks, "Bar-line factor after \"Aa\" must be from 0.001 to 9.999!", letter_col);
+    if (option == 'I' && !(value >= 0.001f && value <= max_spacing_factor))
+        command_error(ks, "Spacing factor after \"AI\" must be from 0.001 to 1000!", letter_col);
+    if (option == 'i' && !(value <= max_spacing_factor))
+        command_error(ks, "Spacing factor after \"Ai\" must be at most 1000!", letter_col);
+}
+
 // "A": options; "a", "i" and "I" carry the spacing factors the layout uses.
 void options(KoraState& ks) {
     for (;;) {
@@ -86,9 +101,11 @@ void options(KoraState& ks) {
             if (c != ' ') command_error(ks, "The only legal entries after \"A\" are \"r,s,b,a,i,I,d\"!");
             return;
         }
+        const int letter_col = ks.src.icol;
         next_char(ks);
         char end = ' ';
         const float value = number_here(ks, end);
+        check_factor(ks, c, value, letter_col);
         if (c == 'a') ks.lay.barfac = value;
         if (c == 'i' && in_first_block(ks)) ks.lay.firstpagefac = value;
         if (c == 'I') ks.lay.allpagesfac = value;

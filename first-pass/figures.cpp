@@ -2,6 +2,8 @@
 // starts a floating figure placed between notes.
 #include "first-pass/marks.hpp"
 
+#include "common/durations.hpp"
+
 namespace kora {
 
 namespace {
@@ -23,8 +25,12 @@ void figure(SymbolCursor& cur) {
     if (blk.voice[blk.ivx].itsofar == 0 && blk.nbars == 0)
         cur.fail("Cannot put figure before first note in block!");
     if (cur.ch == 'x') {
+        // korb places the figure a count of note lengths after the note: "x3" + "8".
         for (int k = 1; k <= 4; ++k) {
-            if (cur.next() == ' ') cur.fail_at("Cannot have a blank here in floating figure!", cur.col() - 1);
+            const char c = cur.next();
+            if (c == ' ') cur.fail_at("Cannot have a blank here in floating figure!", cur.col() - 1);
+            if (k == 1 && !is_digit(c)) cur.fail("There must be a digit here!");
+            if (k == 2 && kor::units_of_code(c) == 0) cur.fail("You entered an invalid note value");
         }
     }
     mark_figures(cur.ks);

@@ -1,6 +1,7 @@
 #include "first-pass/page_layout.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "common/console.hpp"
 
@@ -39,7 +40,21 @@ struct PageContext {
     const HeaderValues& hdr;
     int figflag;
     bool firstpage = true;   // titles, header line and first-page factor still to come
+    int page = 0;            // the page being laid out, from 1
 };
+
+// E + 4 is the distance from one staff to the next. When the page is so full
+// that it is not positive, each staff would stand on or above the one before:
+// there is no spacing to give, and korb could not print the value. A page
+// far taller than any paper gives values korb cannot hold.
+void check_room(const PageContext& pc, int s, const kor::PageRecord& r, float e) {
+    const std::string page = "Page " + std::to_string(pc.page);
+    if (!(e + 4.0f > 0.0f))
+        kor::error_stop(page + " cannot hold its " + std::to_string(s) + (s == 1 ? " system" : " systems") +
+                        ": give more pages or a taller page");
+    if (!(r.vfill <= kor::max_layout_real && r.interstaff <= kor::max_layout_real))
+        kor::error_stop(page + " is too tall to lay out: give a lower page height");
+}
 
 kor::PageRecord one_page(PageContext& pc, int s) {
     const HeaderValues& hdr = pc.hdr;
@@ -57,7 +72,10 @@ kor::PageRecord one_page(PageContext& pc, int s) {
     float e = (2.714f * a + 1.071f * c) / (1.071f * b + a);
     float f = pc.firstpage && lay.firstpagefac > 0.0f ? lay.firstpagefac : lay.allpagesfac;
     pc.firstpage = false;
-    return kor::PageRecord{s, std::max(0.0f, 0.5f * d), (e + 4.0f) * f};
+    pc.page += 1;
+    const kor::PageRecord r{s, std::max(0.0f, 0.5f * d), (e + 4.0f) * f};
+    check_room(pc, s, r, e);
+    return r;
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ namespace {
 // Voices of staff iv in this block: the staff's own, then its second voice.
 int voice_of_staff(const NoteRecords& nr, int iv, int k) { return k == 1 ? iv : nr.ivmx[iv][2]; }
 
-void start_block(KorbState& st) {
+// Returns the marks the block before left for this block's first note.
+CarriedMarks start_block(KorbState& st) {
     ScoreState& sc = st.score;
     const CarriedMarks carried = marks_after_last_note(st.notes, sc.nv);
     begin_block(st);
@@ -33,6 +34,13 @@ void start_block(KorbState& st) {
     place_carried_marks(st, carried);
     sc.endbarcode = sc.nextendbarcode;
     sc.nextendbarcode = 'E';
+    return carried;
+}
+
+// Literal TeX written after the piece's last note has no note to stand
+// before: it ends the last bar, each string on a line of its own.
+void write_closing_literals(KorbState& st, const CarriedMarks& carried) {
+    for (const auto& [ivx, text] : carried.literals) st.out.line(text + "%");
 }
 
 void read_block(KorbState& st) {
@@ -157,9 +165,12 @@ void follow_key_change(KorbState& st) {
 void run_blocks(KorbState& st, ResultStream& result, MidiFeed* midi) {
     ScoreState& sc = st.score;
     for (;;) {
-        start_block(st);
+        const CarriedMarks carried = start_block(st);
         read_block(st);
-        if (sc.eoi) return;
+        if (sc.eoi) {
+            write_closing_literals(st, carried);
+            return;
+        }
         if (midi != nullptr) midi->hear_block(st);
         // From here on the user shifts and shifted dots of each voice are taken in order.
         st.notes.nushift.fill(0);

@@ -80,11 +80,14 @@ void resolve_skips(std::string& line, const SpacingState& sp, std::size_t& next_
 }
 
 std::string resolve_hardspace(const std::string& line, float value) {
+    if (!std::isfinite(value)) kor::plain_stop("The room for a clef or grace notes at a bar line has no width");
     std::string l = line;
     if (l.size() < 19) l.resize(19, ' ');
     l[1] = 'h';
-    l.replace(11, 4, kor::fw(value, 4, 1));
-    return l.substr(0, 19);
+    // A width of four columns or more is written whole: the braces hold any number.
+    const std::string field = kor::fw_whole(value, 4, 1);
+    l.replace(11, 4, field);
+    return l.substr(0, 15 + field.size());
 }
 
 }  // namespace korb

@@ -46,7 +46,9 @@ bool pages_sound(const kor::LayoutSizes& z, const std::vector<kor::PageRecord>& 
     if (static_cast<int>(pages.size()) != z.npages) return false;
     long long systems = 0;
     for (const kor::PageRecord& p : pages) {
-        if (!count(p.systems) || !sane(p.vfill) || p.vfill < 0.0f || !sane(p.interstaff)) return false;
+        if (!count(p.systems) || !sane(p.vfill) || p.vfill < 0.0f || !sane(p.interstaff) ||
+            !(p.interstaff > 0.0f))
+            return false;
         systems += p.systems;
     }
     return systems == z.nsyst;

@@ -278,7 +278,7 @@ void page_break(KorbState& st) {
         sc.interstaffreq = -1.0f;
     }
     const float is = sc.interstaff;
-    out.line("\\interstaff{" + fw(is, is < 9.95f ? 3 : (is < 99.95f ? 4 : 5), 1) + "}\\contpiece");
+    out.line("\\interstaff{" + kor::fw_whole(is, is < 9.95f ? 3 : (is < 99.95f ? 4 : 5), 1) + "}\\contpiece");
     if (meter_pending(sc)) {
         consume_meter(st);
         if (!moving) {

@@ -34,6 +34,9 @@ TEST(Fields, IntegerAndExponentFields) {
     EXPECT_EQ(iw(12345, 4), "****");
     EXPECT_EQ(iw_whole(5, 5), "    5");
     EXPECT_EQ(iw_whole(100002, 5), "100002");   // read back free-form: never asterisks
+    EXPECT_EQ(fw_whole(9.94f, 3, 1), "9.9");
+    EXPECT_EQ(fw_whole(0.5f, 2, 1), ".5");
+    EXPECT_EQ(fw_whole(1234.56f, 4, 1), "1234.6");   // inside braces: never asterisks
     EXPECT_EQ(ew(12.3456f, 12, 5), " 1.23456E+01");
     EXPECT_EQ(ew(0.0f, 12, 3), "   0.000E+00");
     EXPECT_EQ(ew(-0.00125f, 12, 3), "  -1.250E-03");

@@ -15,6 +15,16 @@ using kortest::run_both_passes;
 // One treble staff in 4/4, one page of one system; `path` is the path line.
 std::string header(const std::string& path = "./") { return "1 1 4 4 4 4 0 0 1 1 20 0\nPiano\nt\n" + path + "\n"; }
 
+// One page of 100 systems, a bar each: far more than a page can hold.
+std::string hundred_systems() {
+    std::string score = "1 1 4 4 4 4 0 0 1 100 20 0\nPiano\nt\n./\n";
+    for (int block = 0; block < 10; ++block) {
+        for (int bar = 0; bar < 10; ++bar) score += "c44 d e f ";
+        score += "/\n";
+    }
+    return score;
+}
+
 bool shows_line(const std::string& console, const std::string& line) {
     return ("\n" + console + "\n").find("\n" + line + "\n") != std::string::npos;
 }
@@ -30,6 +40,15 @@ TEST(NothingLost, RefusedInputStopsKoraAndWritesNothing) {
         {"1 1 4 4 99999 4 0 0 1 1 20 0\nPiano\nt\n./\nc0 /\n", "Printed meter in header cannot be printed"},
         {header() + "Dp d44 e f g /\n", "ERROR in line 5, bar 1: Cannot put dynamic mark before first note in line"},
         {header() + "c0 /\nTt\nA late title\nc0 /\n", "ERROR in line 6, bar 2: Titles must be in the first input block"},
+        // a page korb would print with \interstaff{***}
+        {hundred_systems(), "Page 1 cannot hold its 100 systems: give more pages or a taller page"},
+        {header() + "h1 c0 /\n", "Page 1 cannot hold its 1 system: give more pages or a taller page"},
+        {"1 1 4 4 4 4 0 0 1 1 1 0\nPiano\nt\n./\nh1000000000 c0 /\n",
+         "Page 1 is too tall to lay out: give a lower page height"},
+        // korb could not read these
+        {header() + "c4 x3n+9 d e f /\n", "ERROR in line 5, bar 1: You entered an invalid note value"},
+        {header() + "Aa99999 c0 /\n", "ERROR in line 5, bar 1: Bar-line factor after \"Aa\" must be from 0.001 to 9.999"},
+        {header() + "AI0 c0 /\n", "ERROR in line 5, bar 1: Spacing factor after \"AI\" must be from 0.001 to 1000"},
     };
     for (const Case& c : cases) {
         const BothPasses run = run_both_passes(c.score);
@@ -74,6 +93,16 @@ TEST(NothingLost, SlurOrTieLeftOpenWarnsWithItsBar) {
             if (l.rfind("WARNING", 0) == 0) warnings += l + "\n";
         EXPECT_EQ(warnings, c.warnings) << c.music;
     }
+}
+
+// Literal TeX after the last note of the piece ends the last bar, before the
+// closing lines, as one after a block's last note goes before the next note.
+TEST(NothingLost, LiteralAfterTheLastNoteEndsThePiece) {
+    const kortest::Lines tex = kortest::engrave(header() + "c44 d e f /\nc44 d e f \\sk\\ /\n");
+    EXPECT_TRUE(kortest::holds_block(tex, {"\\NOTes\\qu c\\qu d\\qu e\\qu f\\en%", "\\sk%", "\\Endpiece"}));
+    const kortest::Lines two = kortest::engrave("2 1 4 4 4 4 0 0 1 1 20 0\nPiano\nbt\n./\n"
+                                                "c44 d e f \\a\\ /\nc45 d e f \\b\\ /\n");
+    EXPECT_TRUE(kortest::holds_block(two, {"\\a%", "\\b%", "\\Endpiece"}));
 }
 
 TEST(NothingLost, LongPathIsTakenWhole) {

@@ -133,6 +133,13 @@ TEST(BlockCommandErrors, EveryMessageAtItsColumnAndBar) {
         {"Tx", nullptr, "Must put \"i\", \"t\", or \"c\" after \"T\"", 2},
         {"Ax", nullptr, "The only legal entries after \"A\" are \"r,s,b,a,i,I,d\"", 2},
         {"Aa1.2x", nullptr, "The only legal entries after \"A\" are \"r,s,b,a,i,I,d\"", 6},
+        // \afterruleskip has five columns, kortex.dat ten; "I" divides a later "i"
+        {"  Aa99999 ", nullptr, "Bar-line factor after \"Aa\" must be from 0.001 to 9.999", 4},
+        {"Aa10 ", nullptr, "Bar-line factor after \"Aa\" must be from 0.001 to 9.999", 2},
+        {"Ara0 ", nullptr, "Bar-line factor after \"Aa\" must be from 0.001 to 9.999", 3},
+        {"AI0 ", later_block, "Spacing factor after \"AI\" must be from 0.001 to 1000", 2},
+        {"Aa1I.0001 ", nullptr, "Spacing factor after \"AI\" must be from 0.001 to 1000", 4},
+        {"Ai1001 ", later_block, "Spacing factor after \"Ai\" must be at most 1000", 2},
         {"K2", nullptr, "\"K\" (transpose or key change) must be followed by \"+,-\"", 2},
         {"K+2 ", nullptr, "1st number after \"K\" must be followed by \"+,-\"", 4},
         {"K+2+1 ", later_block, "Transposition must be at top of first input block", 6},
@@ -351,6 +358,9 @@ TEST_F(BlockCommands, OptionsSetTheSpacingFactors) {
     EXPECT_FLOAT_EQ(ks.lay.firstpagefac, 0.9f);   // only the first block sets it
     EXPECT_FLOAT_EQ(ks.lay.allpagesfac, 1.5f);
     EXPECT_FLOAT_EQ(ks.lay.barfac, 0.9f);
+
+    EXPECT_EQ(run("Aa9.999I1000i0 ", later_block), -1);   // "i0" is no factor: none pending
+    EXPECT_FLOAT_EQ(ks.lay.allpagesfac, 1000.0f);
 }
 
 TEST_F(BlockCommands, TranspositionThenKeyChange) {

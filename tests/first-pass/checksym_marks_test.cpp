@@ -102,7 +102,11 @@ TEST_F(CheckerErrors, Figures) {
     expect({
         {"5 c0 /\n", "ERROR in line 1, bar 1: Cannot put figure before first note in block", 1},
         {"c0 x12 c0 /\n", "ERROR in line 1, bar 2: Cannot have a blank here in floating figure", 6},
+        // "x", a count, a note length, then the figure
+        {"c4 x3n+9 c c c /\n", "ERROR in line 1, bar 1: You entered an invalid note value", 6},
+        {"c4 x#8ab c c c /\n", "ERROR in line 1, bar 1: There must be a digit here", 5},
     });
+    accept({"c4 x18#6 c c c /\n", "c4 x09_6 c c c /\n"});
 }
 
 TEST_F(CheckerTest, FiguresSetTheFigureFlag) {

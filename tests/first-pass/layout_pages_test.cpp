@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "common/console.hpp"
@@ -94,6 +95,39 @@ TEST(LayoutPages, TrebleFirstClefAndACrowdedPage) {
     auto page = crowded.records()[0];
     EXPECT_FLOAT_EQ(page.vfill, 0.0f);
     EXPECT_NEAR(page.interstaff, 0.5020988f, 1e-4);
+}
+
+// What the layout prints before it stops, or "" when it does not stop.
+std::string stop_message(Pages& p) {
+    std::istringstream typed;
+    std::ostringstream shown;
+    kor::ConsoleRedirect redirect(typed, shown);
+    try {
+        p.records();
+    } catch (const kor::RunStop& stop) {
+        EXPECT_EQ(stop.status, kor::exit_error);
+        return shown.str();
+    }
+    return "";
+}
+
+TEST(LayoutPages, APageWhoseStavesCannotStandApartStops) {
+    // One staff, 100 systems on 740 points: C = 148 - 396 - 400 = -648,
+    // A = 99.75, E = 2.714 - 1.071 x 648 / 99.75 = -4.24, so E + 4 < 0.
+    Pages full(1, 1, 100);
+    EXPECT_EQ(stop_message(full), "Page 1 cannot hold its 100 systems: give more pages or a taller page\n"
+                                  "Return code 1\n");
+    // A page of 1 point under a header line: C = 0.2 - 4 - 5, E + 4 = -3.85.
+    Pages tiny(1, 1, 1);
+    tiny.lay.pageheight = 1.0f;
+    tiny.lay.headerline = true;
+    EXPECT_EQ(stop_message(tiny), "Page 1 cannot hold its 1 system: give more pages or a taller page\n"
+                                  "Return code 1\n");
+    // The same page without it: E + 4 = 1.29, written as it is.
+    Pages bare(1, 1, 1);
+    bare.lay.pageheight = 1.0f;
+    EXPECT_EQ(stop_message(bare), "");
+    EXPECT_NEAR(bare.records()[0].interstaff, 1.2876f, 1e-3);
 }
 
 TEST(LayoutPages, BreaksThatLeaveAPageEmptyStop) {

@@ -42,7 +42,9 @@ TEST(DriverWidths, PlaceholdersResolveInOrderAndKeepFollowingText) {
 TEST(DriverWidths, HardSpaceLine) {
     EXPECT_EQ(resolve_hardspace(R"(\xardspace{    pt}%)", 0.0f), R"(\hardspace{ 0.0pt}%)");
     EXPECT_EQ(resolve_hardspace(R"(\xardspace{    pt}%)", 12.34f), R"(\hardspace{12.3pt}%)");
-    EXPECT_EQ(resolve_hardspace(R"(\xardspace{    pt}%)", 100.0f), R"(\hardspace{****pt}%)");
+    // Too wide for the four columns: written whole, never lost as asterisks.
+    EXPECT_EQ(resolve_hardspace(R"(\xardspace{    pt}%)", 999.94f), R"(\hardspace{999.9pt}%)");
+    EXPECT_EQ(resolve_hardspace(R"(\xardspace{    pt}%)", 12345.67f), R"(\hardspace{12345.7pt}%)");
 }
 
 // One system of 2 bars on a 500-point line: 500 - 20 x 2 - 10 - 0.8 = 449.2
