@@ -68,10 +68,17 @@ bool FreeReader::next_word(std::string& word) {
     constexpr int eof = std::char_traits<char>::eof();
     int c = buf.sgetc();
     while (c != eof && separates(c)) c = buf.snextc();
+    char piece[32];   // gathered here and appended a piece at a time
+    std::size_t n = 0;
     while (c != eof && !separates(c)) {
-        word.push_back(static_cast<char>(c));
+        piece[n++] = static_cast<char>(c);
+        if (n == sizeof piece) {
+            word.append(piece, n);
+            n = 0;
+        }
         c = buf.snextc();
     }
+    word.append(piece, n);
     if (c != eof && c != '\n') buf.sbumpc();
     return !word.empty();
 }
