@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace kor {
@@ -34,14 +35,23 @@ std::string printed(float value, std::chars_format format, int d) {
     return buf;
 }
 
+// The digits of value right-aligned in w columns; when they need more, all of
+// them (whole) or asterisks. Built in place: these fields come by the million.
+std::string integer_field(int value, int w, bool whole) {
+    char digits[16];
+    const auto res = std::to_chars(digits, digits + sizeof digits, value);
+    const int n = static_cast<int>(res.ptr - digits);
+    if (n > w) return whole ? std::string(digits, res.ptr) : stars(w);
+    std::string text(static_cast<std::size_t>(w), ' ');
+    std::memcpy(text.data() + (w - n), digits, static_cast<std::size_t>(n));
+    return text;
+}
+
 }  // namespace
 
-std::string iw(int value, int w) { return right_align(std::to_string(value), w); }
+std::string iw(int value, int w) { return integer_field(value, w, false); }
 
-std::string iw_whole(int value, int w) {
-    const std::string text = std::to_string(value);
-    return static_cast<int>(text.size()) > w ? text : right_align(text, w);
-}
+std::string iw_whole(int value, int w) { return integer_field(value, w, true); }
 
 std::string fw(float value, int w, int d) {
     std::string text = printed(value, std::chars_format::fixed, d);

@@ -1,7 +1,9 @@
 #include "common/free_reader.hpp"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 #include <streambuf>
 
@@ -10,6 +12,51 @@ namespace kor {
 namespace {
 
 bool separates(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads digits into `value` while it stays below `limit`; false when it would not.
+bool read_digits(const char*& p, const char* last, std::uint32_t limit, std::uint32_t& value, int& count) {
+    for (; p != last && is_digit(*p); ++p, ++count) {
+        value = value * 10 + static_cast<std::uint32_t>(*p - '0');
+        if (value >= limit) return false;
+    }
+    return true;
+}
+
+// The numbers kora writes ("12", "1.6340426", "-4.428E+01") hold at most
+// seven or eight digits: their digits and their power of ten are both exact
+// in single precision, so one multiplication or division rounds them exactly
+// as from_chars does. False for every other word, which then goes the long way.
+bool short_decimal(std::string_view word, float& value) {
+    constexpr std::uint32_t exact_digits = 1u << 24;   // every integer below is a float
+    constexpr float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    const char* p = word.data();
+    const char* last = p + word.size();
+    const bool negative = p != last && *p == '-';
+    if (negative) ++p;
+    std::uint32_t digits = 0;
+    int whole = 0, fraction = 0;
+    if (!read_digits(p, last, exact_digits, digits, whole)) return false;
+    if (p != last && *p == '.' && !read_digits(++p, last, exact_digits, digits, fraction)) return false;
+    if (whole + fraction == 0) return false;
+    int exponent = 0;
+    if (p != last && (*p == 'E' || *p == 'e')) {
+        const bool down = ++p != last && *p == '-';
+        if (p != last && (*p == '-' || *p == '+')) ++p;
+        std::uint32_t e = 0;
+        int count = 0;
+        if (!read_digits(p, last, 100, e, count) || count == 0) return false;
+        exponent = down ? -static_cast<int>(e) : static_cast<int>(e);
+    }
+    if (p != last) return false;
+    const int scale = exponent - fraction;
+    if (scale < -10 || scale > 10) return false;
+    const float m = static_cast<float>(digits);
+    value = scale < 0 ? m / powers[-scale] : m * powers[scale];
+    if (negative) value = -value;
+    return true;
+}
 
 }  // namespace
 
@@ -21,10 +68,17 @@ bool FreeReader::next_word(std::string& word) {
     constexpr int eof = std::char_traits<char>::eof();
     int c = buf.sgetc();
     while (c != eof && separates(c)) c = buf.snextc();
+    char piece[32];   // gathered here and appended a piece at a time
+    std::size_t n = 0;
     while (c != eof && !separates(c)) {
-        word.push_back(static_cast<char>(c));
+        piece[n++] = static_cast<char>(c);
+        if (n == sizeof piece) {
+            word.append(piece, n);
+            n = 0;
+        }
         c = buf.snextc();
     }
+    word.append(piece, n);
     if (c != eof && c != '\n') buf.sbumpc();
     return !word.empty();
 }
@@ -32,6 +86,7 @@ bool FreeReader::next_word(std::string& word) {
 bool FreeReader::next_real(float& value) {
     std::string& word = word_;
     if (!next_word(word)) return false;
+    if (short_decimal(word, value)) return true;
     // from_chars rounds as strtof does; what it does not take whole ("+1",
     // a number out of range) goes to strtof.
     const char* last = word.data() + word.size();

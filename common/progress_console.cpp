@@ -13,16 +13,22 @@ class ProgressConsole::LineKeeper : public std::streambuf {
 public:
     explicit LineKeeper(std::streambuf* dest) : dest_(dest) {}
 
-    // Bar numbers come thousands a second: they are handed on unflushed, and
-    // the console shows them as each progress line ends (or any message comes).
+    // Bar numbers come thousands a second: they and the ends of their lines
+    // are handed on unflushed. A terminal still shows each progress line as it
+    // ends (standard output is line-buffered there); a file or a pipe gets them
+    // in blocks, and any message flushes what came before it.
     void piece(std::string_view text) {
         dest_->sputn(text.data(), static_cast<std::streamsize>(text.size()));
         open_ = true;
     }
 
-    void end_line() {
-        close_before(' ');
-        dest_->pubsync();
+    void end_line() { close_before(' '); }
+
+    // A line end as a console line writes it: it ends the open progress line,
+    // or is an empty line when none is open.
+    void new_line() {
+        close_before('\n');
+        dest_->sputc('\n');
     }
 
 protected:
@@ -60,8 +66,8 @@ ProgressConsole::~ProgressConsole() {
 
 void ProgressConsole::piece(std::string_view text) { keeper_->piece(text); }
 
-// The console's own stream holds nothing back (its buffer is the keeper), so
-// the line end and the numbers before it go out in one write.
 void ProgressConsole::end_line() { keeper_->end_line(); }
+
+void ProgressConsole::new_line() { keeper_->new_line(); }
 
 }  // namespace kor

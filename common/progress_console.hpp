@@ -18,6 +18,7 @@ public:
 
     void piece(std::string_view text);   // written on the open line
     void end_line();                     // ends the open line, if there is one
+    void new_line();                     // as console().line(""), held back like the numbers
 
 private:
     class LineKeeper;

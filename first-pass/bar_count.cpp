@@ -21,12 +21,17 @@ void write_piece(BarCount& bars, std::string_view text) {
     kor::console().out->flush();
 }
 
+void new_line(BarCount& bars) {
+    if (bars.progress != nullptr) return bars.progress->new_line();
+    kor::console().line("");
+}
+
 }  // namespace
 
 void print_bar_number(BarCount& bars, int n) {
     const int d = digit_count(n);
     if (bars.iprogcol + d > 74) {
-        kor::console().line("");
+        new_line(bars);
         bars.iprogcol = d + 5;
     } else {
         bars.iprogcol += d + 5;

@@ -36,6 +36,7 @@ struct BlockState {
     std::array<int, max_staves + 1> ivmx2{};  // voice index of staff i's second voice, 0 if none
     int nvoices = 0;               // voice indexes in use (nv plus second voices)
     std::array<VoiceLine, max_voices + 1> voice{};   // voice[ivx], ivx = 1 .. 7
+    int voices_begun = max_voices; // voice[1 .. this] may hold notes; those above are clear
     int nbars = 0;                 // bars completed in the line being read; after the block, its bar count
     int mrest_bar = 0;             // bar within the block that holds the multibar rest, 0 = none
     int mrest_len = 0;             // length of that multibar rest in bars
@@ -60,6 +61,11 @@ struct BlockState {
     int figflag = 0;               // 1 once a figure was read while figures were on ("kortex.fig")
     int itransamt = 0;             // transposition offset: start key - keysig (block commands)
 
+    // A line of music begins on voice ivx: from here on it may hold notes.
+    void begin_voice(int ivx_) {
+        if (ivx_ > voices_begun) voices_begun = ivx_;
+    }
+
     // Resets the per-block part for a block of nv staves (every staff one voice).
     void start_block(int nv) {
         block_continues = true;
@@ -69,7 +75,8 @@ struct BlockState {
             nvmx[i] = 1;
             ivmx2[i] = 0;
         }
-        for (auto& v : voice) v = VoiceLine{};
+        for (int k = 1; k <= voices_begun; ++k) voice[k] = VoiceLine{};
+        voices_begun = 1;
         nbars = 0;
         mrest_bar = mrest_len = 0;
         segno_seen = false;
