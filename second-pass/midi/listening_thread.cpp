@@ -1,0 +1,100 @@
+#include "second-pass/midi/listening_thread.hpp"
+
+#include <sstream>
+#include <utility>
+
+#include "second-pass/midi/write_midi.hpp"
+
+namespace korb::midi {
+
+ListeningThread::ListeningThread(int tempo) {
+    score_.tempo = tempo;
+    thread_ = std::thread([this] { listen(); });
+}
+
+ListeningThread::~ListeningThread() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        abandoned_ = true;
+    }
+    filled_.notify_one();
+    join();
+}
+
+BlockCopy& ListeningThread::next_copy() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    freed_.wait(lock, [this] { return waiting_ < slots || failure_; });
+    if (failure_) std::rethrow_exception(failure_);
+    return copies_[static_cast<std::size_t>((front_ + waiting_) % slots)];
+}
+
+// The thread sleeps only while fewer than a batch of blocks wait: it is woken when
+// the batch is full, not for every block.
+void ListeningThread::hand_over() {
+    bool wake = false;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        wake = ++waiting_ == batch;
+    }
+    if (wake) filled_.notify_one();
+}
+
+void ListeningThread::close() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+    }
+    filled_.notify_one();
+}
+
+const std::string& ListeningThread::finish() {
+    close();
+    join();
+    if (failure_) std::rethrow_exception(failure_);
+    return file_;
+}
+
+void ListeningThread::join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+bool ListeningThread::abandoned() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return abandoned_;
+}
+
+bool ListeningThread::take(int& slot) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (waiting_ == 0) filled_.wait(lock, [this] { return waiting_ >= batch || closed_ || abandoned_; });
+    if (abandoned_ || waiting_ == 0) return false;
+    slot = front_;
+    return true;
+}
+
+void ListeningThread::release() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        front_ = (front_ + 1) % slots;
+        --waiting_;
+    }
+    freed_.notify_one();
+}
+
+void ListeningThread::listen() {
+    try {
+        for (int slot = 0; take(slot); release()) listener_.hear(score_, copies_[static_cast<std::size_t>(slot)]);
+        if (abandoned()) return;
+        std::ostringstream file;
+        put_midi_file(file, score_);
+        file_ = std::move(file).str();
+        score_ = MidiScore{};   // its notes leave memory here, not on the engraving's thread
+    } catch (...) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            failure_ = std::current_exception();
+        }
+        freed_.notify_one();
+    }
+}
+
+}  // namespace korb::midi
