@@ -61,9 +61,9 @@ void MidiFeed::hear_block(const KorbState& st) {
 void MidiFeed::end_of_score() { listening_.close(); }
 
 void MidiFeed::write(const std::string& tex_name) {
-    const std::string& bytes = listening_.finish();
-    write_result(midi_result_name(tex_name), [&bytes](std::ostream& f) {
-        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const std::vector<std::string>& pieces = listening_.finish();
+    write_result(midi_result_name(tex_name), [&pieces](std::ostream& f) {
+        for (const std::string& bytes : pieces) f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return static_cast<bool>(f);
     });
 }

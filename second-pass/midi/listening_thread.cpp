@@ -1,11 +1,44 @@
 #include "second-pass/midi/listening_thread.hpp"
 
-#include <sstream>
+#include <algorithm>
+#include <ostream>
+#include <streambuf>
 #include <utility>
 
 #include "second-pass/midi/write_midi.hpp"
 
 namespace korb::midi {
+
+namespace {
+
+// The bytes of a file in pieces, so that a long file is never copied as it grows.
+class FileBytes : public std::streambuf {
+public:
+    std::vector<std::string> pieces;
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        const auto count = static_cast<std::size_t>(n);
+        if (pieces.empty() || pieces.back().size() + count > pieces.back().capacity()) {
+            pieces.emplace_back();
+            pieces.back().reserve(std::max(count, piece_size));
+        }
+        pieces.back().append(s, count);
+        return n;
+    }
+
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char byte = traits_type::to_char_type(c);
+        xsputn(&byte, 1);
+        return c;
+    }
+
+private:
+    static constexpr std::size_t piece_size = 64 * 1024;
+};
+
+}  // namespace
 
 ListeningThread::ListeningThread(int tempo) {
     score_.tempo = tempo;
@@ -47,7 +80,7 @@ void ListeningThread::close() {
     filled_.notify_one();
 }
 
-const std::string& ListeningThread::finish() {
+const std::vector<std::string>& ListeningThread::finish() {
     close();
     join();
     if (failure_) std::rethrow_exception(failure_);
@@ -84,9 +117,10 @@ void ListeningThread::listen() {
     try {
         for (int slot = 0; take(slot); release()) listener_.hear(score_, copies_[static_cast<std::size_t>(slot)]);
         if (abandoned()) return;
-        std::ostringstream file;
+        FileBytes bytes;
+        std::ostream file(&bytes);
         put_midi_file(file, score_);
-        file_ = std::move(file).str();
+        file_ = std::move(bytes.pieces);
         score_ = MidiScore{};   // its notes leave memory here, not on the engraving's thread
     } catch (...) {
         {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "second-pass/midi/block_copy.hpp"
 #include "second-pass/midi/hear_block.hpp"
@@ -31,9 +32,9 @@ public:
     void hand_over();
     // No more blocks come: the thread goes on to build the file.
     void close();
-    // Waits for the file and returns its bytes. Rethrows what stopped the listener
-    // or the writer. Call once, after the last block.
-    const std::string& finish();
+    // Waits for the file and returns its bytes, in pieces. Rethrows what stopped the
+    // listener or the writer. Call once, after the last block.
+    const std::vector<std::string>& finish();
 
 private:
     static constexpr int slots = 16;  // blocks waiting at most: the copies stay few
@@ -56,7 +57,7 @@ private:
     bool closed_ = false;              // no more blocks come
     bool abandoned_ = false;           // the run stopped: hear nothing more
     std::exception_ptr failure_;       // what stopped the listener
-    std::string file_;                 // the bytes of the .mid file, once built
+    std::vector<std::string> file_;    // the bytes of the .mid file, once built
     std::thread thread_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "second-pass/midi/hear_block.hpp"
 #include "second-pass/midi/listening_thread.hpp"
@@ -53,12 +54,16 @@ TEST(MidiListeningThread, HearsEveryBlockInOrder) {
         one_bar(level_of_block(b), thread.next_copy());
         thread.hand_over();
     }
-    EXPECT_EQ(thread.finish(), direct.str());
+    std::string file;
+    for (const std::string& piece : thread.finish()) file += piece;
+    EXPECT_EQ(file, direct.str());
 }
 
 TEST(MidiListeningThread, EmptyScoreStillMakesAFile) {
     ListeningThread thread(default_tempo);
-    EXPECT_EQ(thread.finish().substr(0, 4), "MThd");
+    const std::vector<std::string>& file = thread.finish();
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file[0].substr(0, 4), "MThd");
 }
 
 TEST(MidiListeningThread, StoppedRunLeavesTheThread) {
