@@ -3,7 +3,6 @@
 #include <ostream>
 
 #include "second-pass/driver/final_assembly.hpp"
-#include "second-pass/midi/write_midi.hpp"
 #include "second-pass/reader/pitch_duration.hpp"
 #include "second-pass/state/korb_state.hpp"
 
@@ -36,13 +35,17 @@ void instruments(const KorbState& st, bool first_block, midi::BlockContext& ctx)
 
 }  // namespace
 
-MidiFeed::MidiFeed(int tempo) { score_.tempo = tempo; }
+MidiFeed::MidiFeed(int tempo) : listening_(tempo) {}
 
 void MidiFeed::hear_block(const KorbState& st) {
     const ScoreState& sc = st.score;
-    midi::BlockContext ctx;
+    midi::BlockCopy& block = listening_.next_copy();
+    midi::copy_block(st.notes, st.slurs, block);
+    midi::BlockContext& ctx = block.ctx;
+    ctx = midi::BlockContext{};
     ctx.staves = sc.nv;
-    instruments(st, !score_.started, ctx);
+    instruments(st, !started_, ctx);
+    started_ = true;
     ctx.key = sc.curkey;
     ctx.new_key = st.cmds.newkey;
     ctx.bar_units = sc.fullbarlen;
@@ -52,12 +55,15 @@ void MidiFeed::hear_block(const KorbState& st) {
     ctx.beat_units = whole_beats ? beat : 1;
     ctx.meter_count = whole_beats ? sc.fullbarlen / beat : sc.fullbarlen;
     ctx.repeat_at_end = sc.nextendbarcode == 'r';
-    listener_.hear(score_, st.notes, st.slurs, ctx);
+    listening_.hand_over();
 }
 
-void MidiFeed::write(const std::string& tex_name) const {
-    write_result(midi_result_name(tex_name), [this](std::ostream& f) {
-        midi::put_midi_file(f, score_);
+void MidiFeed::end_of_score() { listening_.close(); }
+
+void MidiFeed::write(const std::string& tex_name) {
+    const std::vector<std::string>& pieces = listening_.finish();
+    write_result(midi_result_name(tex_name), [&pieces](std::ostream& f) {
+        for (const std::string& bytes : pieces) f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return static_cast<bool>(f);
     });
 }

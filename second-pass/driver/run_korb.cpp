@@ -24,7 +24,7 @@ namespace korb {
 namespace {
 
 // The last system's widths, the closing lines, the \fixdrop macro and the result file.
-void finish_piece(KorbState& st, ResultStream& result, const MidiFeed* midi) {
+void finish_piece(KorbState& st, ResultStream& result, MidiFeed* midi) {
     ScoreState& sc = st.score;
     end_progress_line(sc);
     if (sc.isys >= 1) system_end(sc, st.space, true);
@@ -52,6 +52,7 @@ void run_korb_in(KorbState& st, const KorbOptions& options) {
     start_up(st, input);
     st.notes.rd.input = &input;
     run_blocks(st, result, midi ? &*midi : nullptr);
+    if (midi) midi->end_of_score();
     st.notes.rd.input = nullptr;
     check_input_read(st.score);
     st.score.source = nullptr;

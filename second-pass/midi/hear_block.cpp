@@ -35,7 +35,7 @@ struct HeardNote {
 };
 
 // Tone i of a note: 0 the note itself, then its chord notes.
-Tone tone_of(const NoteRecords& nr, const HeardNote& h, int i) {
+Tone tone_of(const BlockCopy& nr, const HeardNote& h, int i) {
     if (i == 0) return h.main;
     const ChordTone c = chord_tone(nr, h.chord_first + i - 1);
     return {c.level, c.accidental};
@@ -50,7 +50,7 @@ struct VoiceTiming {
     int count() const { return static_cast<int>(start.size()) - 1; }
 };
 
-void time_voice(const NoteRecords& nr, int voice, VoiceTiming& t) {
+void time_voice(const BlockCopy& nr, int voice, VoiceTiming& t) {
     const int count = std::clamp(nr.nn[voice], 0, maxnotes);
     t.start.assign(static_cast<std::size_t>(count + 1), 0);
     t.length.assign(static_cast<std::size_t>(count + 1), 0);
@@ -79,7 +79,7 @@ struct StaffVoices {
     bool holds(int v) const { return v == voice[0] || (count == 2 && v == voice[1]); }
 };
 
-StaffVoices voices_of_staff(const NoteRecords& nr, int iv) {
+StaffVoices voices_of_staff(const BlockCopy& nr, int iv) {
     StaffVoices v{{iv, 0}, 1};
     if (nr.nvmx[iv] == 2 && nr.ivmx[iv][2] >= 1 && nr.ivmx[iv][2] <= maxvoices) v.voice[v.count++] = nr.ivmx[iv][2];
     return v;
@@ -114,14 +114,14 @@ int track_of_staff(const MidiScore& score, const BlockContext& ctx, int iv) {
 
 // ---- Bars ------------------------------------------------------------------------
 
-std::string volta_text(const NoteRecords& nr, int k) {
+std::string volta_text(const BlockCopy& nr, int k) {
     if (k < 1 || k > std::min(nr.nvolta, maxvoltas)) return "";
     const std::string& text = nr.voltatext[k];
     return text.substr(0, text.find(' '));
 }
 
 // Appends the block's bars; returns the block tick where each starts, and the block end.
-std::vector<int> add_bars(MidiScore& score, const NoteRecords& nr, const BlockContext& ctx) {
+std::vector<int> add_bars(MidiScore& score, const BlockCopy& nr, const BlockContext& ctx) {
     const int nbars = std::clamp(nr.blockbar, 0, maxbars);
     std::vector<int> starts;
     int at = 0;
@@ -135,7 +135,7 @@ std::vector<int> add_bars(MidiScore& score, const NoteRecords& nr, const BlockCo
         bar.meter_count = ctx.meter_count;
         bar.beat_units = ctx.beat_units;
         bar.key = score.key;
-        const BarMarks marks = bar_marks_before(nr, b == 1 ? 1 : nr.barend[1][b - 1] + 1);
+        const BarMarks marks = bar_marks_before(nr, b == 1 ? 1 : nr.barend_top[b - 1] + 1);
         if (marks.right_repeat && !score.bars.empty()) score.bars.back().right_repeat = true;
         bar.left_repeat = marks.left_repeat;
         bar.volta_end = marks.volta_end;
@@ -151,7 +151,7 @@ std::vector<int> add_bars(MidiScore& score, const NoteRecords& nr, const BlockCo
 }
 
 // A key change marked on a note of voice 1 holds from that note on.
-void change_key(MidiScore& score, const NoteRecords& nr, const BlockContext& ctx,
+void change_key(MidiScore& score, const BlockCopy& nr, const BlockContext& ctx,
                 const std::vector<int>& bar_starts, std::size_t first_bar, const VoiceTiming& top) {
     for (int n = 1; n <= top.count(); ++n) {
         if (!key_change_before(nr, n)) continue;
@@ -167,7 +167,7 @@ void change_key(MidiScore& score, const NoteRecords& nr, const BlockContext& ctx
 
 // ---- The notes of a staff ------------------------------------------------------------
 
-void add_notes_of_voice(const NoteRecords& nr, int voice, int staffvoice, const VoiceTiming& t,
+void add_notes_of_voice(const BlockCopy& nr, int voice, int staffvoice, const VoiceTiming& t,
                         std::vector<HeardNote>& notes) {
     for (int n = 1; n <= t.count(); ++n) {
         HeardNote h;
@@ -194,7 +194,7 @@ struct NoteIndex {
     }
 };
 
-void add_chord_notes(const NoteRecords& nr, std::vector<HeardNote>& notes, const NoteIndex& index) {
+void add_chord_notes(const BlockCopy& nr, std::vector<HeardNote>& notes, const NoteIndex& index) {
     for (int k = 1; k <= std::min(nr.nchord, maxchords); ++k) {
         const ChordTone c = chord_tone(nr, k);
         HeardNote* main = index.find(notes, c.voice, c.note);
@@ -208,7 +208,7 @@ void add_chord_notes(const NoteRecords& nr, std::vector<HeardNote>& notes, const
 
 // A group sounds after its note when the note carries "A" or "W" and no later group
 // of the block belongs to the same note (a note may have a group before and after it).
-bool group_after(const NoteRecords& nr, int g) {
+bool group_after(const BlockCopy& nr, int g) {
     const int voice = nr.gracevoice[g], note = nr.gracenote[g];
     if (!grace_group_after(nr, voice, note)) return false;
     for (int later = g + 1; later <= std::min(nr.ngrace, maxgraces); ++later)
@@ -218,7 +218,7 @@ bool group_after(const NoteRecords& nr, int g) {
 
 // Grace notes take the smaller of a 32nd and an eighth of their note, from its start
 // (a group before it) or from its end (a group after it); together at most half the note.
-void add_grace_notes(const NoteRecords& nr, std::vector<HeardNote>& notes, const NoteIndex& index,
+void add_grace_notes(const BlockCopy& nr, std::vector<HeardNote>& notes, const NoteIndex& index,
                      std::vector<HeardNote>& graces) {
     graces.clear();
     for (int g = 1; g <= std::min(nr.ngrace, maxgraces); ++g) {
@@ -262,7 +262,7 @@ constexpr Dynamic dynamic_levels[13] = {{}, {0, 10, 0}, {0, 20, 0}, {0, 35, 0}, 
                                         {0, 120, 0}, {0, 127, 0}};
 
 // The staff's marks in time order, marks at one tick in the order written.
-void dynamics_of_staff(const NoteRecords& nr, const StaffVoices& voices,
+void dynamics_of_staff(const BlockCopy& nr, const StaffVoices& voices,
                        const std::array<VoiceTiming, maxvoices + 1>& timing, std::vector<Dynamic>& marks) {
     marks.clear();
     for (int k = 1; k <= std::min(nr.ndyn, maxdyns); ++k) {
@@ -314,11 +314,11 @@ bool tie_before(const NoteTie& a, const NoteTie& b) {
     return a.note != b.note ? a.note < b.note : a.order < b.order;
 }
 
-void ties_of_block(const NoteRecords& nr, const SlurState& slurs, int staves, std::vector<NoteTie>& ties) {
+void ties_of_block(const BlockCopy& nr, int staves, std::vector<NoteTie>& ties) {
     ties.clear();
-    for (int k = 1; k <= std::min(slurs.nslur, maxslurs); ++k) {
+    for (int k = 1; k <= std::min(nr.nslur, maxslurs); ++k) {
         TieRecord tie;
-        if (!tie_record(slurs, k, tie) || tie.note < 1 || tie.staff < 1 || tie.staff > staves) continue;
+        if (!tie_record(nr, k, tie) || tie.note < 1 || tie.staff < 1 || tie.staff > staves) continue;
         const int voice = tie.staffvoice == 1 ? tie.staff : nr.ivmx[tie.staff][2];
         ties.push_back({voice, tie.note, k, tie});
     }
@@ -343,7 +343,7 @@ TiesOfNote ties_of_note(const std::vector<NoteTie>& ties, int voice, int note) {
 
 // ---- Sounding a staff ---------------------------------------------------------------
 
-std::size_t tone_at_level(const NoteRecords& nr, const HeardNote& h, int level) {
+std::size_t tone_at_level(const BlockCopy& nr, const HeardNote& h, int level) {
     for (int i = 0; i < h.tones(); ++i)
         if (tone_of(nr, h, i).level == level) return static_cast<std::size_t>(i);
     return 0;
@@ -396,7 +396,7 @@ struct StaffSound {
 // What one note needs of the block around it.
 struct BlockHearing {
     MidiScore& score;
-    const NoteRecords& nr;
+    const BlockCopy& nr;
     std::size_t first_bar;
     const std::vector<int>& bar_starts;
     const std::vector<NoteTie>& ties;
@@ -464,7 +464,7 @@ BlockListener::~BlockListener() = default;
 namespace {
 
 // The staff's notes, chord notes and grace notes of the block, in time order.
-void gather_staff(StaffSound& s, const NoteRecords& nr, const StaffVoices& voices,
+void gather_staff(StaffSound& s, const BlockCopy& nr, const StaffVoices& voices,
                   const std::array<VoiceTiming, maxvoices + 1>& timing, std::vector<HeardNote>& graces) {
     s.notes.clear();
     s.next = 0;
@@ -489,7 +489,8 @@ void gather_staff(StaffSound& s, const NoteRecords& nr, const StaffVoices& voice
 
 }  // namespace
 
-void BlockListener::hear(MidiScore& score, const NoteRecords& nr, const SlurState& slurs, const BlockContext& ctx) {
+void BlockListener::hear(MidiScore& score, const BlockCopy& nr) {
+    const BlockContext& ctx = nr.ctx;
     if (!score.started) meet_instruments(score, ctx);
     const std::size_t first_bar = score.bars.size();
     const std::vector<int> bar_starts = add_bars(score, nr, ctx);
@@ -498,7 +499,7 @@ void BlockListener::hear(MidiScore& score, const NoteRecords& nr, const SlurStat
     for (int v = 1; v <= maxvoices; ++v) time_voice(nr, v, l.timing[static_cast<std::size_t>(v)]);
     change_key(score, nr, ctx, bar_starts, first_bar, l.timing[1]);
     const int staves = std::min(ctx.staves, maxstaves);
-    ties_of_block(nr, slurs, staves, l.ties);
+    ties_of_block(nr, staves, l.ties);
     for (int iv = 1; iv <= staves; ++iv) {
         StaffSound& s = l.staves[static_cast<std::size_t>(iv)];
         s.staff = iv;

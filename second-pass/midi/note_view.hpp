@@ -2,8 +2,7 @@
 // the sound, read in this one file so that the bit layout is named in one place.
 #pragma once
 
-#include "second-pass/state/note_records.hpp"
-#include "second-pass/state/slur_state.hpp"
+#include "second-pass/midi/block_copy.hpp"
 
 namespace korb::midi {
 
@@ -45,16 +44,16 @@ struct TieRecord {
     int level = 0;     // pitch level of the note (or chord note) it is attached to
 };
 
-bool is_rest(const NoteRecords& nr, int voice, int note);
-WrittenAccidental accidental_of(const NoteRecords& nr, int voice, int note);
-bool has_fermata(const NoteRecords& nr, int voice, int note);
-bool key_change_before(const NoteRecords& nr, int note);        // voice 1
-BarMarks bar_marks_before(const NoteRecords& nr, int note);     // voice 1
-bool grace_group_after(const NoteRecords& nr, int voice, int note);  // "A" or "W"
-ChordTone chord_tone(const NoteRecords& nr, int k);
-DynamicMark dynamic_mark(const NoteRecords& nr, int k);
-WrittenAccidental grace_accidental(const NoteRecords& nr, int j);
+bool is_rest(const BlockCopy& nr, int voice, int note);
+WrittenAccidental accidental_of(const BlockCopy& nr, int voice, int note);
+bool has_fermata(const BlockCopy& nr, int voice, int note);
+bool key_change_before(const BlockCopy& nr, int note);        // voice 1
+BarMarks bar_marks_before(const BlockCopy& nr, int note);     // voice 1
+bool grace_group_after(const BlockCopy& nr, int voice, int note);  // "A" or "W"
+ChordTone chord_tone(const BlockCopy& nr, int k);
+DynamicMark dynamic_mark(const BlockCopy& nr, int k);
+WrittenAccidental grace_accidental(const BlockCopy& nr, int j);
 // Reads record k into tie; false when the record is a slur, not a tie.
-bool tie_record(const SlurState& slurs, int k, TieRecord& tie);
+bool tie_record(const BlockCopy& nr, int k, TieRecord& tie);
 
 }  // namespace korb::midi

@@ -1,0 +1,75 @@
+#include "second-pass/midi/block_copy.hpp"
+
+#include <algorithm>
+
+namespace korb::midi {
+
+namespace {
+
+bool in_block(int note) { return note >= 1 && note <= maxnotes; }
+
+// The last note index the listener reads in each voice: its notes, the notes its
+// grace groups belong to and, in voice 1, the note after each bar line of the block.
+std::array<int, maxvoices + 1> last_read(const NoteRecords& nr) {
+    std::array<int, maxvoices + 1> last{};
+    for (int v = 1; v <= maxvoices; ++v) last[v] = std::clamp(nr.nn[v], 0, maxnotes);
+    for (int g = 1; g <= std::min(nr.ngrace, maxgraces); ++g) {
+        const int v = nr.gracevoice[g];
+        if (v >= 1 && v <= maxvoices && in_block(nr.gracenote[g])) last[v] = std::max(last[v], nr.gracenote[g]);
+    }
+    last[1] = std::max(last[1], 1);
+    for (int b = 1; b < std::clamp(nr.blockbar, 0, maxbars); ++b)
+        if (in_block(nr.barend[1][b] + 1)) last[1] = std::max(last[1], nr.barend[1][b] + 1);
+    return last;
+}
+
+void copy_table(const NoteTable& from, const std::array<int, maxvoices + 1>& last, VoiceWords& to) {
+    for (int v = 1; v <= maxvoices; ++v)
+        to[v].assign(from[v].begin(), from[v].begin() + last[v] + 1);
+}
+
+// Entries 0..count of a side list.
+template <std::size_t N>
+void copy_used(const std::array<int, N>& from, int count, std::array<int, N>& to) {
+    const auto n = static_cast<std::ptrdiff_t>(std::clamp(count, 0, static_cast<int>(N) - 1)) + 1;
+    std::copy(from.begin(), from.begin() + n, to.begin());
+}
+
+}  // namespace
+
+void copy_block(const NoteRecords& nr, const SlurState& slurs, BlockCopy& copy) {
+    copy.nvmx = nr.nvmx;
+    copy.ivmx = nr.ivmx;
+    copy.nn = nr.nn;
+    const std::array<int, maxvoices + 1> last = last_read(nr);
+    copy_table(nr.pitchlev, last, copy.pitchlev);
+    copy_table(nr.notedur, last, copy.notedur);
+    copy_table(nr.accword, last, copy.accword);
+    copy_table(nr.nflag1, last, copy.nflag1);
+    copy_table(nr.nflag2, last, copy.nflag2);
+    copy_table(nr.nflag3, last, copy.nflag3);
+    copy_table(nr.ornword, last, copy.ornword);
+    copy.nchord = nr.nchord;
+    copy_used(nr.chordrec, nr.nchord, copy.chordrec);
+    copy_used(nr.chordorn, nr.nchord, copy.chordorn);
+    copy.ndyn = nr.ndyn;
+    copy_used(nr.dynrec, nr.ndyn, copy.dynrec);
+    copy.ngrace = nr.ngrace;
+    copy_used(nr.gracevoice, nr.ngrace, copy.gracevoice);
+    copy_used(nr.gracenote, nr.ngrace, copy.gracenote);
+    copy_used(nr.ngracenotes, nr.ngrace, copy.ngracenotes);
+    copy_used(nr.gracefirst, nr.ngrace, copy.gracefirst);
+    copy.gracelev = nr.gracelev;
+    copy.graceacc = nr.graceacc;
+    copy.nvolta = nr.nvolta;
+    for (int k = 1; k <= std::min(nr.nvolta, maxvoltas); ++k) copy.voltatext[k] = nr.voltatext[k];
+    copy.blockbar = nr.blockbar;
+    copy.barend_top = nr.barend[1];
+    copy.mbrestbar = nr.mbrestbar;
+    copy.mbrestlen = nr.mbrestlen;
+    copy.nslur = slurs.nslur;
+    copy_used(slurs.slurrec1, slurs.nslur, copy.slurrec1);
+    copy_used(slurs.slurrec2, slurs.nslur, copy.slurrec2);
+}
+
+}  // namespace korb::midi

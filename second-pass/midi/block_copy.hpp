@@ -1,0 +1,73 @@
+// What the MIDI listener reads of one input block, copied out of the note records
+// so that it can be heard on its own thread while the engraving changes the tables.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "second-pass/state/note_records.hpp"
+#include "second-pass/state/slur_state.hpp"
+
+namespace korb::midi {
+
+// What the block's records do not say about the score around them.
+struct BlockContext {
+    int staves = 1;                              // nv
+    std::array<int, 8> staff_instrument{};       // header instrument (1..) of each staff
+    std::vector<std::string> instrument_names;   // the header's instruments, [0] is instrument 1
+    int key = 0;                                 // key signature in force when the piece starts
+    int new_key = 0;                             // key after a change marked in this block
+    int first_bar_units = 64;                    // the block's first bar (a pickup), in 64ths
+    int bar_units = 64;                          // its other bars
+    int meter_count = 4;                         // time signature: beats
+    int beat_units = 16;                         // and the beat in 64ths
+    bool repeat_at_end = false;                  // the block ends with a right repeat
+};
+
+// A per-note table of the block: [ivx][n] for the notes the listener reads (n from 1).
+using VoiceWords = std::array<std::vector<int>, maxvoices + 1>;
+
+// The note records' fields the listener reads, under the same names; the note tables
+// hold only the entries it reads, the side lists only their used entries.
+struct BlockCopy {
+    BlockContext ctx;
+    // Voices and staves
+    Row<maxstaves> nvmx{};
+    std::array<std::array<int, 3>, maxstaves + 1> ivmx{};
+    Row<maxvoices> nn{};
+    // Notes
+    VoiceWords pitchlev, notedur, accword, nflag1, nflag2, nflag3, ornword;
+    // Chord notes
+    int nchord = 0;
+    Row<maxchords> chordrec{};
+    Row<maxchords> chordorn{};
+    // Dynamics
+    int ndyn = 0;
+    Row<maxdyns> dynrec{};
+    // Grace groups and grace notes
+    int ngrace = 0;
+    Row<maxgraces> gracevoice{};
+    Row<maxgraces> gracenote{};
+    Row<maxgraces> ngracenotes{};
+    Row<maxgraces> gracefirst{};
+    Row<maxgracenotes> gracelev{};
+    Row<maxgracenotes> graceacc{};
+    // Voltas
+    int nvolta = 0;
+    std::array<std::string, maxvoltas + 1> voltatext{};
+    // Bars
+    int blockbar = 0;
+    Row<maxbars> barend_top{};   // barend[1]: nn(1) at the end of bar b
+    int mbrestbar = 0;
+    int mbrestlen = 0;
+    // The slur list (ties are read from it)
+    int nslur = 0;
+    Row<maxslurs> slurrec1{};
+    Row<maxslurs> slurrec2{};
+};
+
+// Copies the block's records into copy, reusing its storage; ctx is set by the caller.
+void copy_block(const NoteRecords& nr, const SlurState& slurs, BlockCopy& copy);
+
+}  // namespace korb::midi
