@@ -1,6 +1,7 @@
 // The notes of a beam and the beam lines that begin, end or change at them.
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "common/bits.hpp"
 #include "common/fields.hpp"
@@ -78,7 +79,7 @@ std::string beam_line(char letter, int k, char dir, char digit) {
 std::string beamed_note_text(KorbState& st, int iv, int ivx, int ip, char digit) {
     const NoteRecords& nr = st.notes;
     const int dur = nr.notedur[ivx][ip];
-    std::string dot;
+    std::string_view dot;
     // Xtuplet members carry no duration of their own and so no dot.
     if (dur > 0 && !power_of_two(dur)) {
         if (has(nr.ornword[ivx][ip], ornword::close_paren))
@@ -87,10 +88,23 @@ std::string beamed_note_text(KorbState& st, int iv, int ivx, int ip, char digit)
             dot = has(nr.nflag2[ivx][ip], nflag2::double_dot) ? "pp" : "p";
     }
     const std::string pitch = pitch_text(nr.pitchlev[ivx][ip], middle_line_level(st, iv, ivx, ip), st.bar.octave);
-    std::string text = "\\qb" + dot + digit + pitch;
+    std::string text;
+    text.reserve(3 + dot.size() + 1 + 2 * pitch.size() + 2);
+    text += "\\qb";
+    text += dot;
+    text += digit;
+    text += pitch;
     // A dot written "m" repeats the letter: "{c}" after a bare letter, else the
     // letter before the octave text's closing brace, as for unbeamed notes.
-    if (dot == "m") text += pitch.size() == 1 ? "{" + pitch + "}" : pitch.substr(pitch.size() - 2, 1);
+    if (dot == "m") {
+        if (pitch.size() == 1) {
+            text += '{';
+            text += pitch;
+            text += '}';
+        } else {
+            text += pitch[pitch.size() - 2];
+        }
+    }
     return text;
 }
 

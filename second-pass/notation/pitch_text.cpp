@@ -17,8 +17,13 @@ std::string pitch_text(int lev, int ncmid, int& octave) {
     if (noteoct == octave) return std::string(1, letter);
     int d = noteoct - octave;
     octave = noteoct;
-    std::string marks(d > 0 ? d : -d, d > 0 ? '\'' : '`');
-    return "{" + marks + letter + "}";
+    std::string text;
+    text.reserve(static_cast<std::size_t>(d > 0 ? d : -d) + 3);
+    text += '{';
+    text.append(static_cast<std::size_t>(d > 0 ? d : -d), d > 0 ? '\'' : '`');
+    text += letter;
+    text += '}';
+    return text;
 }
 
 std::string blank_prefixed(const std::string& pitch) {
@@ -26,7 +31,9 @@ std::string blank_prefixed(const std::string& pitch) {
 }
 
 std::string note_pitch(int lev, int ncmid, int& octave) {
-    return blank_prefixed(pitch_text(lev, ncmid, octave));
+    std::string pitch = pitch_text(lev, ncmid, octave);
+    if (pitch.size() == 1) pitch.insert(pitch.begin(), ' ');
+    return pitch;
 }
 
 }  // namespace korb
