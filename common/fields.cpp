@@ -1,6 +1,5 @@
 #include "common/fields.hpp"
 
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -66,11 +65,16 @@ std::string fw_whole(float value, int w, int d) {
 
 std::string ew(float value, int w, int d) {
     std::string text = printed(value, std::chars_format::scientific, d);
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));   // "E+05", "NAN"
+    for (char& c : text)   // "E+05", "NAN"; digits and signs stay
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return right_align(text, w);
 }
 
-std::string free_int(int value) { return " " + std::to_string(value); }
+std::string free_int(int value) {
+    char text[16] = {' '};
+    const auto res = std::to_chars(text + 1, text + sizeof text, value);
+    return std::string(text, res.ptr);
+}
 
 std::string free_real(float value) {
     char buf[64];
