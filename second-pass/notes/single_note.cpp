@@ -14,35 +14,43 @@ constexpr float stemheight = 6.0f;   // levels from a notehead to the end of its
 
 bool power_of_two(int d) { return d > 0 && (d & (d - 1)) == 0; }
 
-std::string plain_note(int dur, const std::string& s, const std::string& p) {
+// The macro of an undotted note, and whether the stem letter follows it.
+const char* plain_name(int dur, bool& stemmed) {
+    stemmed = true;
     switch (dur) {
-        case 1: return "\\cccc" + s + p;
-        case 2: return "\\ccc" + s + p;
-        case 4: return "\\cc" + s + p;
-        case 8: return "\\c" + s + p;
-        case 16: return "\\q" + s + p;
-        case 32: return "\\h" + s + p;
-        case 64: return "\\wh" + p;
-        default: return "\\zbreve" + p + "\\sk";
+        case 1: return "\\cccc";
+        case 2: return "\\ccc";
+        case 4: return "\\cc";
+        case 8: return "\\c";
+        case 16: return "\\q";
+        case 32: return "\\h";
+        default: stemmed = false; return dur == 64 ? "\\wh" : "\\zbreve";
     }
+}
+
+// The macro of a dotted note, and whether the stem letter follows it.
+const char* dotted_name(int dur, bool& stemmed, bool& dottedshort) {
+    stemmed = dur < 96;
+    if (dur >= 96) return "\\wh";
+    if (dur >= 48) return "\\h";
+    if (dur >= 24) return "\\q";
+    if (dur >= 12) return "\\c";
+    dottedshort = true;
+    return dur >= 6 ? "\\cc" : "\\ccc";
 }
 
 // A dot written "m" repeats the pitch letter: "{c}" after a bare letter,
 // otherwise the letter inside the octave braces.
-std::string repeated_letter(const std::string& p) {
-    if (p.size() == 2 && p[0] == ' ') return "{" + p.substr(1) + "}";
-    return p.size() >= 2 ? p.substr(p.size() - 2, 1) : p;
-}
-
-std::string dotted_note(int dur, const std::string& s, const std::string& t, const std::string& p,
-                        bool& dottedshort) {
-    if (dur >= 96) return "\\wh" + t + p;
-    if (dur >= 48) return "\\h" + s + t + p;
-    if (dur >= 24) return "\\q" + s + t + p;
-    if (dur >= 12) return "\\c" + s + t + p;
-    dottedshort = true;
-    if (dur >= 6) return "\\cc" + s + t + p;
-    return "\\ccc" + s + t + p;
+void append_repeated_letter(std::string& text, const std::string& p) {
+    if (p.size() == 2 && p[0] == ' ') {
+        text += '{';
+        text += p[1];
+        text += '}';
+    } else if (p.size() >= 2) {
+        text += p[p.size() - 2];
+    } else {
+        text += p;
+    }
 }
 
 std::string short_rest(int dur) {
@@ -79,11 +87,18 @@ void raise_figdrop(KorbState& st, int ip, char stem, int lev) {
 
 std::string note_macro(int dur, char stem, const std::string& pitch, bool dotm, bool doubledot,
                        bool& dottedshort) {
-    std::string s(1, stem);
-    if (power_of_two(dur) && dur <= 128) return plain_note(dur, s, pitch);
-    std::string t = dotm ? "m" : doubledot ? "pp" : "p";
-    std::string text = dotted_note(dur, s, t, pitch, dottedshort);
-    return dotm ? text + repeated_letter(pitch) : text;
+    const bool plain = power_of_two(dur) && dur <= 128;
+    bool stemmed = false;
+    const char* name = plain ? plain_name(dur, stemmed) : dotted_name(dur, stemmed, dottedshort);
+    std::string text;
+    text.reserve(16 + pitch.size());
+    text += name;
+    if (stemmed) text += stem;
+    if (!plain) text += dotm ? "m" : doubledot ? "pp" : "p";
+    text += pitch;
+    if (plain && dur > 64) text += "\\sk";
+    if (!plain && dotm) append_repeated_letter(text, pitch);
+    return text;
 }
 
 std::string rest_macro(int dur, int poscode, bool wholebar, bool blind) {
