@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <system_error>
-#include <streambuf>
 
 namespace kor {
 
@@ -60,31 +60,46 @@ bool short_decimal(std::string_view word, float& value) {
 
 }  // namespace
 
-// Straight from the stream's buffer: a layout file of a long score has a
-// million numbers. The line end after a word stays unread.
-bool FreeReader::next_word(std::string& word) {
-    word.clear();
-    std::streambuf& buf = *in_.rdbuf();
-    constexpr int eof = std::char_traits<char>::eof();
-    int c = buf.sgetc();
-    while (c != eof && separates(c)) c = buf.snextc();
-    char piece[32];   // gathered here and appended a piece at a time
-    std::size_t n = 0;
-    while (c != eof && !separates(c)) {
-        piece[n++] = static_cast<char>(c);
-        if (n == sizeof piece) {
-            word.append(piece, n);
-            n = 0;
-        }
-        c = buf.snextc();
+bool FreeReader::refill() {
+    constexpr std::size_t piece = 1 << 16;
+    if (buf_.size() < piece) buf_.resize(piece);
+    const std::streamsize got = in_.rdbuf()->sgetn(buf_.data(), static_cast<std::streamsize>(piece));
+    pos_ = 0;
+    end_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+    return end_ > 0;
+}
+
+// A layout file of a long score has a million numbers: they are taken
+// straight from the piece. The line end after a word stays unread.
+bool FreeReader::next_word(std::string_view& word) {
+    int c = peek();
+    while (c >= 0 && separates(c)) {
+        ++pos_;
+        c = peek();
     }
-    word.append(piece, n);
-    if (c != eof && c != '\n') buf.sbumpc();
-    return !word.empty();
+    if (c < 0) return false;
+    word_.clear();
+    std::size_t from = pos_;
+    for (;;) {
+        while (pos_ < end_ && !separates(buf_[pos_])) ++pos_;
+        if (pos_ < end_) break;
+        word_.append(buf_.data() + from, end_ - from);   // the word goes on in the next piece
+        if (!refill()) break;
+        from = 0;
+    }
+    if (word_.empty()) {
+        word = std::string_view(buf_.data() + from, pos_ - from);
+    } else {
+        if (pos_ < end_) word_.append(buf_.data() + from, pos_ - from);
+        word = word_;
+    }
+    c = peek();
+    if (c >= 0 && c != '\n') ++pos_;
+    return true;
 }
 
 bool FreeReader::next_real(float& value) {
-    std::string& word = word_;
+    std::string_view word;
     if (!next_word(word)) return false;
     if (short_decimal(word, value)) return true;
     // from_chars rounds as strtof does; what it does not take whole ("+1",
@@ -92,9 +107,10 @@ bool FreeReader::next_real(float& value) {
     const char* last = word.data() + word.size();
     const auto res = std::from_chars(word.data(), last, value);
     if (res.ec == std::errc{} && res.ptr == last) return true;
+    if (word.data() != word_.data()) word_.assign(word);
     char* end = nullptr;
-    value = std::strtof(word.c_str(), &end);
-    return end != word.c_str() && *end == '\0';
+    value = std::strtof(word_.c_str(), &end);
+    return end != word_.c_str() && *end == '\0';
 }
 
 bool FreeReader::next_int(int& value) {
@@ -105,10 +121,28 @@ bool FreeReader::next_int(int& value) {
     return true;
 }
 
-bool FreeReader::next_line(std::string& text) {
-    if (in_.peek() == '\n') in_.get();
-    if (!std::getline(in_, text)) return false;
-    if (!text.empty() && text.back() == '\r') text.pop_back();
+bool FreeReader::whole_line(std::string& text) {
+    text.clear();
+    if (peek() < 0) return false;
+    for (;;) {
+        const char* at = buf_.data() + pos_;
+        const auto* nl = static_cast<const char*>(std::memchr(at, '\n', end_ - pos_));
+        if (nl != nullptr) {
+            text.append(at, nl);
+            pos_ += static_cast<std::size_t>(nl - at) + 1;
+            return true;
+        }
+        text.append(at, end_ - pos_);
+        pos_ = end_;
+        if (!refill()) return true;
+    }
+}
+
+bool FreeReader::at_end() {
+    for (int c = peek(); c >= 0; c = peek()) {
+        if (c != ' ' && (c < '\t' || c > '\r')) return false;   // the blanks std::ws skips
+        ++pos_;
+    }
     return true;
 }
 

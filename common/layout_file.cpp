@@ -37,7 +37,7 @@ void write_layout_file(std::ostream& out, const LayoutFile& file) {
     for (const SystemRecord& s : file.systems) write_system_record(out, s);
 }
 
-LayoutFileReader::LayoutFileReader(std::istream& in) : in_(in), numbers_(in) {}
+LayoutFileReader::LayoutFileReader(std::istream& in) : numbers_(in) {}
 
 void layout_damaged(const char* file) {
     error_stop(std::string("The layout in ") + file + " is damaged: run kora again");
@@ -60,7 +60,7 @@ int LayoutFileReader::integer() {
 LayoutHead LayoutFileReader::read_head() {
     LayoutHead h;
     std::string line;
-    if (!std::getline(in_, line))
+    if (!numbers_.whole_line(line))
         layout_damaged(layout_file_name);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
     // Record 2 is the length of record 1: anything else is not a file kora wrote.
@@ -121,10 +121,7 @@ bool LayoutFileReader::read_nextsysbar(int& nextsysbar) {
     return true;
 }
 
-bool LayoutFileReader::at_end() {
-    in_ >> std::ws;
-    return in_.peek() == std::char_traits<char>::eof();
-}
+bool LayoutFileReader::at_end() { return numbers_.at_end(); }
 
 LayoutFile read_layout_file(std::istream& in) {
     LayoutFileReader reader(in);

@@ -119,8 +119,7 @@ public:
 private:
     float real();
     int integer();
-    std::istream& in_;
-    FreeReader numbers_;
+    FreeReader numbers_;   // the only reader of the stream
 };
 
 }  // namespace kor

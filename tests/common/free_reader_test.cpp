@@ -56,4 +56,40 @@ TEST(FreeReader, WrittenLayoutFieldsReadAsStrtofReadsThem) {
     }
 }
 
+// The reader takes the text a piece at a time: words that cross from one piece
+// into the next read whole, and lines and the end are seen as std::getline and
+// std::ws see them.
+TEST(FreeReader, WordsAcrossPiecesLinesAndTheEnd) {
+    for (std::size_t pad = 65530; pad <= 65540; ++pad) {
+        std::string text = "name  \n" + std::string(pad, ' ') + "1.6340426 -4.428E+01,12\n  7 \r\n\t ";
+        std::istringstream in(text);
+        kor::FreeReader reader(in);
+        std::string line;
+        ASSERT_TRUE(reader.whole_line(line));
+        EXPECT_EQ(line, "name  ");
+        float a = 0.0f, b = 0.0f;
+        int c = 0, d = 0;
+        ASSERT_TRUE(reader.next_real(a) && reader.next_real(b) && reader.next_int(c) && reader.next_int(d)) << pad;
+        EXPECT_EQ(a, 1.6340426f);
+        EXPECT_EQ(b, -44.28f);
+        EXPECT_EQ(c, 12);
+        EXPECT_EQ(d, 7);
+        EXPECT_TRUE(reader.at_end());
+        EXPECT_FALSE(reader.next_real(a));
+        EXPECT_FALSE(reader.whole_line(line));
+    }
+    std::istringstream more("1\n x\n \n y");
+    kor::FreeReader reader(more);
+    int one = 0;
+    ASSERT_TRUE(reader.next_int(one));
+    std::string rest;
+    ASSERT_TRUE(reader.whole_line(rest));   // the line end after "1" was left unread
+    EXPECT_EQ(rest, "");
+    ASSERT_TRUE(reader.whole_line(rest));
+    EXPECT_EQ(rest, " x");
+    EXPECT_FALSE(reader.at_end());          // the blanks before "y" are passed over
+    ASSERT_TRUE(reader.whole_line(rest));
+    EXPECT_EQ(rest, "y");
+}
+
 }  // namespace
