@@ -255,8 +255,16 @@ void reset_voice(NoteRecords& nr, int ivx) {
     // The words are written for notes 1 .. nn and for the note that follows
     // the last: only those need clearing.
     const auto used = static_cast<std::size_t>(std::clamp(nr.nn[ivx] + 2, 2, maxnotes + 2));
-    for (auto* words : {&nr.nflag1, &nr.nflag2, &nr.nflag3, &nr.accword, &nr.ornword})
-        std::fill_n((*words)[ivx].begin(), used, 0);
+    // Most voices of a block are empty: their two words are cleared by two plain
+    // stores, cheaper than the string store a clear of any length becomes.
+    for (auto* words : {&nr.nflag1, &nr.nflag2, &nr.nflag3, &nr.accword, &nr.ornword}) {
+        auto& w = (*words)[ivx];
+        if (used == 2) {
+            w[0] = w[1] = 0;
+        } else {
+            std::fill_n(w.begin(), used, 0);
+        }
+    }
     nr.nn[ivx] = 0;
     nr.voicetime[ivx] = 0;
     nr.nfbeam[ivx] = 0;
