@@ -56,16 +56,21 @@ void make_units(const KorbState& st, int ivx, std::array<int, beam_notes + 2>& t
     }
 }
 
-// Slots of one group that beamable units occupy.
+constexpr std::uint64_t bit(int s) { return std::uint64_t{1} << s; }
+
+// Slots of one group that beamable units occupy. The note tables are read
+// only at slots their masks mark, so they are left uninitialised.
 struct GroupMasks {
     std::uint64_t start = 0;   // a unit starts at the slot
     std::uint64_t end = 0;     // a unit's last slot
     std::uint64_t cover = 0;   // slots covered by units
-    std::array<int, beam_slots> atstart{};   // note of the unit starting at a slot
-    std::array<int, beam_slots> atend{};     // note of the unit ending at a slot
-};
+    std::uint64_t ended = 0;   // slots where atend was written, whatever `end` later drops
+    std::array<int, beam_slots> atstart;   // note of the unit starting at a slot (where `start`)
+    std::array<int, beam_slots> atend;     // note of the unit ending at a slot (where `ended`)
 
-constexpr std::uint64_t bit(int s) { return std::uint64_t{1} << s; }
+    // The note of the unit ending at slot t, or 0 when none does.
+    int note_ending_at(int t) const { return (ended & bit(t)) != 0 ? atend[t] : 0; }
+};
 
 std::uint64_t slot_run(int first, int last) {
     std::uint64_t mask = 0;
@@ -95,6 +100,7 @@ bool fill_group(const Units& units, int& cursor, int gstart, int gend, GroupMask
         g.cover |= slot_run(s, t);
         g.atstart[s] = unit.note;
         g.atend[t] = unit.note;
+        g.ended |= bit(t);
     }
     cursor = u;
     return true;
@@ -131,8 +137,8 @@ void beam_group(KorbState& st, int iv, int ivx, GroupMasks& g, const std::array<
         const int b = g.atend[p.last];
         if (a == b) continue;
         const int lastslot = p.eighths ? eighths_pattern_end(nr, ivx, nlast, p, a, b) : p.last;
-        if (lastslot == 0 || g.atend[lastslot] == 0) continue;
-        int last = g.atend[lastslot];
+        if (lastslot == 0 || g.note_ending_at(lastslot) == 0) continue;
+        int last = g.note_ending_at(lastslot);
         // The second half of a paired 64th ends the beam with its partner.
         if ((time[last] + nr.notedur[ivx][last]) % 2 != 0 && last < nlast) ++last;
         const int ib = st.beams.nbeams[ivx] + 1;
@@ -149,7 +155,7 @@ void beam_group(KorbState& st, int iv, int ivx, GroupMasks& g, const std::array<
 }  // namespace
 
 void find_auto_beams(KorbState& st, int iv, int ivx) {
-    std::array<int, beam_notes + 2> time{};
+    std::array<int, beam_notes + 2> time;   // make_units sets every entry that is read
     Units units;
     make_units(st, ivx, time, units);
     const BeamTables& bt = st.beams;
