@@ -26,7 +26,18 @@ std::string_view without_trailing_blanks(std::string_view l) {
 
 bool is_readmod_line(const std::string& l) { return l.size() >= 8 && l.compare(1, 7, "readmod") == 0; }
 
-bool is_hardspace_line(const std::string& l) { return l.rfind("\\xard", 0) == 0; }
+bool is_hardspace_line(std::string_view l) { return l.starts_with("\\xard"); }
+
+// "\ask" or "\asx" in the line. Lines are short and full of backslashes: one
+// pass beats a search that starts afresh at every backslash.
+bool holds_skip_placeholder(std::string_view l) {
+    for (std::size_t i = 0; i + 2 < l.size(); ++i)
+        if (l[i] == '\\' && l[i + 1] == 'a' && l[i + 2] == 's') return true;
+    return false;
+}
+
+// A line that resolve may change.
+bool holds_placeholder(std::string_view l) { return is_hardspace_line(l) || holds_skip_placeholder(l); }
 
 std::size_t count_of(const std::string& line, const char* name) {
     std::size_t n = 0;
@@ -86,6 +97,13 @@ void ScratchFile::rewind() {
 }
 
 bool ScratchFile::read(void* data, std::size_t n) {
+    std::string_view bytes;
+    if (!take(n, bytes)) return false;
+    std::memcpy(data, bytes.data(), n);
+    return true;
+}
+
+bool ScratchFile::take(std::size_t n, std::string_view& bytes) {
     while (buffer_.size() - readpos_ < n) {
         if (file_ == nullptr || failed_) return false;
         buffer_.erase(0, readpos_);
@@ -99,7 +117,7 @@ bool ScratchFile::read(void* data, std::size_t n) {
             return false;
         }
     }
-    std::memcpy(data, buffer_.data() + readpos_, n);
+    bytes = std::string_view(buffer_.data() + readpos_, n);
     readpos_ += n;
     return true;
 }
@@ -134,7 +152,7 @@ void ResultStream::resolve(std::string& l, std::size_t index) {
         drop_used(w.hardvals, next_hard_);
         return;
     }
-    if (l.find("\\as") == std::string::npos) return;   // most lines hold no skip placeholder
+    if (!holds_skip_placeholder(l)) return;   // most lines hold no skip placeholder
     // A placeholder that the 129-column cut drops is read ahead too; it stays for the next line.
     top_up(asks_, w.askvals, next_ask_, count_of(l, "\\ask"));
     top_up(asxs_, w.asxvals, next_asx_, count_of(l, "\\asx"));
@@ -162,10 +180,14 @@ bool ResultStream::write_body(std::ostream& f) {
     std::string out, l;
     std::uint32_t n = 0;
     for (std::size_t index = head_.size(); body_.read(&n, sizeof n); ++index) {
-        l.resize(n);
-        if (!body_.read(l.data(), n)) return false;
-        resolve(l, index);
-        out.append(without_trailing_blanks(l));
+        std::string_view text;
+        if (!body_.take(n, text)) return false;
+        if (index >= input_lines && holds_placeholder(text)) {   // only these are copied
+            l.assign(text);
+            resolve(l, index);
+            text = l;
+        }
+        out.append(without_trailing_blanks(text));
         out += '\n';
         if (out.size() >= chunk) {
             f.write(out.data(), static_cast<std::streamsize>(out.size()));

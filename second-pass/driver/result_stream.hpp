@@ -33,6 +33,8 @@ public:
     void rewind();
     // Reads n bytes; false when fewer are left.
     bool read(void* data, std::size_t n);
+    // The next n bytes where they lie, valid until the next read or take.
+    bool take(std::size_t n, std::string_view& bytes);
     // The file could not be made, written or read.
     bool failed() const { return failed_; }
 
