@@ -1,6 +1,9 @@
 #include "common/fields.hpp"
 
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -64,10 +67,22 @@ std::string fw_whole(float value, int w, int d) {
 }
 
 std::string ew(float value, int w, int d) {
+    // The layout file's exponent fields repeat a few values (0, 1, the spacing
+    // exponent) system after system: the last field written for each is kept.
+    struct Kept {
+        std::uint32_t bits = 0;
+        int w = -1, d = -1;
+        std::string text;
+    };
+    thread_local std::array<Kept, 16> kept;
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    Kept& k = kept[(bits ^ (bits >> 16) ^ static_cast<std::uint32_t>(w * 31 + d)) % kept.size()];
+    if (k.bits == bits && k.w == w && k.d == d) return k.text;
     std::string text = printed(value, std::chars_format::scientific, d);
     for (char& c : text)   // "E+05", "NAN"; digits and signs stay
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return right_align(text, w);
+    k = {bits, w, d, right_align(text, w)};
+    return k.text;
 }
 
 std::string free_int(int value) {
