@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korb {
@@ -23,8 +24,8 @@ struct OutputText {
     int outlen() const { return static_cast<int>(outline.size()); }
     int itemlen() const { return static_cast<int>(itemtext.size()); }
 
-    // One whole TeX line into the main text (no "%" added).
-    void line(std::string_view text) { mainlines.emplace_back(text); }
+    // One whole TeX line into the main text (no "%" added); a built line is moved in.
+    void line(std::string text) { mainlines.push_back(std::move(text)); }
 
     // Appends text to `outline`; when `outlen` + its length would pass 72, the
     // line so far and "%" are written first and the line starts afresh.
