@@ -51,7 +51,11 @@ std::string bar_count_comment(int n) {
     int digits = 1;
     if (n > 0) digits = std::max(1, static_cast<int>(std::log10(static_cast<float>(n) + 0.001f)) + 1);
     if (n < 0) digits = digit_count(n);
-    return "% Bar count" + kor::iw(n, digits + 1);
+    std::string text;
+    text.reserve(24);   // one allocation for the comment of any bar number
+    text += "% Bar count";
+    text += kor::iw(n, digits + 1);
+    return text;
 }
 
 }  // namespace korb
