@@ -70,23 +70,19 @@ bool system_sound(const kor::SystemRecord& s, long long next) {
 // Reads every record front to back and checks it as it comes, keeping none of
 // the systems: the check takes no more memory for a long score than a short one.
 kor::LayoutHead checked_records(std::istream& in) {
-    kor::LayoutFileReader reader(in);
-    const kor::LayoutHead head = reader.read_head();
-    std::vector<kor::PageRecord> pages;
-    int firstbar = 0;
-    const kor::LayoutSizes sizes = reader.read_sizes_and_pages(pages, firstbar);
-    if (!head_sound(head) || !pages_sound(sizes, pages)) kor::layout_damaged(kor::layout_file_name);
+    kor::LayoutHead head;
     long long next = 1;
-    for (int k = 1; k <= sizes.nsyst; ++k) {
-        const float ptsperunit = reader.read_ptsperunit();
-        kor::SystemRecord s = reader.read_system();
-        s.firstbar = firstbar;
-        s.ptsperunit = ptsperunit;
-        if (!system_sound(s, next)) kor::layout_damaged(kor::layout_file_name);
-        next += s.nbars;
-        if (k < sizes.nsyst && !reader.read_nextsysbar(firstbar)) kor::layout_damaged(kor::layout_file_name);
-    }
-    if (!reader.at_end()) kor::layout_damaged(kor::layout_file_name);
+    kor::read_layout_records(
+        in,
+        [&head](const kor::LayoutHead& h, const kor::LayoutSizes& sizes,
+                const std::vector<kor::PageRecord>& pages) {
+            if (!head_sound(h) || !pages_sound(sizes, pages)) kor::layout_damaged(kor::layout_file_name);
+            head = h;
+        },
+        [&next](const kor::SystemRecord& s) {
+            if (!system_sound(s, next)) kor::layout_damaged(kor::layout_file_name);
+            next += s.nbars;
+        });
     return head;
 }
 
