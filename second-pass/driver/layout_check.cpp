@@ -8,6 +8,7 @@
 
 #include "common/console.hpp"
 #include "common/layout_file.hpp"
+#include "second-pass/driver/header_reread.hpp"
 #include "second-pass/state/note_records.hpp"
 #include "second-pass/state/score_state.hpp"
 
@@ -86,8 +87,6 @@ kor::LayoutHead checked_records(std::istream& in) {
     return head;
 }
 
-std::string score_name(const ScoreState& sc) { return sc.basename.substr(0, sc.lbase) + ".kor"; }
-
 [[noreturn]] void not_this_score(const std::string& score) {
     kor::error_stop(std::string("The layout in ") + kor::layout_file_name + " does not match " + score +
                     ": run kora again");
@@ -120,16 +119,16 @@ void check_layout_not_older(const std::string& score) {
 void check_layout_music_size(const kor::LayoutHead& h, const ScoreState& sc) {
     const float size = static_cast<float>(sc.musicpts);
     if (!same(h.s1, size * 0.3f) || !same(h.s2, size * 0.38f) || !same(h.s3, size * 0.3f))
-        not_this_score(score_name(sc));
+        not_this_score(input_name(sc));
 }
 
 void check_layout_start_key(const ScoreState& sc, const BlockCommands& cmd) {
-    if (sc.curkey != (cmd.transposed ? cmd.transposedkey : sc.keysig)) not_this_score(score_name(sc));
+    if (sc.curkey != (cmd.transposed ? cmd.transposedkey : sc.keysig)) not_this_score(input_name(sc));
 }
 
 void check_bars_placed(const ScoreState& sc) {
     const bool all_systems = sc.isys == sc.nsyst;
-    if (!all_systems || sc.ibarcnt != sc.nextsysbar + sc.sysbars - 1) not_this_score(score_name(sc));
+    if (!all_systems || sc.ibarcnt != sc.nextsysbar + sc.sysbars - 1) not_this_score(input_name(sc));
 }
 
 }  // namespace korb

@@ -71,6 +71,7 @@ void ScratchFile::write(const void* data, std::size_t n) {
 }
 
 void ScratchFile::flush() {
+    if (failed_) buffer_.clear();   // the run stops at the end: keep memory small till then
     if (buffer_.empty() || failed_) return;
     if (file_ == nullptr) file_ = std::tmpfile();
     if (file_ == nullptr || std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
@@ -161,7 +162,8 @@ bool ResultStream::write_body(std::ostream& f) {
     body_.rewind();
     std::string out, l;
     std::uint32_t n = 0;
-    for (std::size_t index = head_.size(); body_.read(&n, sizeof n); ++index) {
+    std::size_t index = head_.size();
+    for (; body_.read(&n, sizeof n); ++index) {
         l.resize(n);
         if (!body_.read(l.data(), n)) return false;
         resolve(l, index);
@@ -173,7 +175,7 @@ bool ResultStream::write_body(std::ostream& f) {
         }
     }
     f.write(out.data(), static_cast<std::streamsize>(out.size()));
-    return !body_.failed();
+    return index == spilled_ && !body_.failed();   // every line taken came back
 }
 
 void ResultStream::finish(const std::string& name, const ScoreState& st, SpacingState& sp,
