@@ -94,11 +94,7 @@ kor::LayoutHead checked_records(std::istream& in) {
 
 }  // namespace
 
-kor::LayoutHead checked_layout_head(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) kor::error_stop("Cannot open the file " + name);
-    return checked_records(in);
-}
+kor::LayoutHead checked_layout_head(std::istream& in) { return checked_records(in); }
 
 bool figure_flag_of(const std::string& text) {
     std::istringstream in(text);
