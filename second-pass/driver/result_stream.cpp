@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "common/blanks.hpp"
 #include "common/console.hpp"
 #include "second-pass/driver/deferred_widths.hpp"
 #include "second-pass/driver/final_assembly.hpp"
@@ -18,11 +19,6 @@ namespace {
 constexpr std::size_t opening_lines = 5;
 constexpr std::size_t input_lines = 7;
 constexpr std::size_t chunk = 1 << 16;   // bytes moved to or from a scratch file at a time
-
-std::string_view without_trailing_blanks(std::string_view l) {
-    const std::size_t end = l.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : l.substr(0, end + 1);
-}
 
 bool is_readmod_line(const std::string& l) { return l.size() >= 8 && l.compare(1, 7, "readmod") == 0; }
 
@@ -55,7 +51,7 @@ void drop_used(std::vector<T>& v, std::size_t& next) {
 void copy_lines(std::ostream& f, const std::vector<std::string>& lines, std::size_t first,
                 std::size_t last) {
     for (std::size_t i = first; i < last && i < lines.size(); ++i) {
-        f << without_trailing_blanks(lines[i]) << '\n';
+        f << kor::without_trailing_blanks(lines[i]) << '\n';
     }
 }
 
@@ -167,7 +163,7 @@ bool ResultStream::write_body(std::ostream& f) {
         l.resize(n);
         if (!body_.read(l.data(), n)) return false;
         resolve(l, index);
-        out.append(without_trailing_blanks(l));
+        out.append(kor::without_trailing_blanks(l));
         out += '\n';
         if (out.size() >= chunk) {
             f.write(out.data(), static_cast<std::streamsize>(out.size()));
