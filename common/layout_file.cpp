@@ -123,21 +123,37 @@ bool LayoutFileReader::read_nextsysbar(int& nextsysbar) {
 
 bool LayoutFileReader::at_end() { return numbers_.at_end(); }
 
-LayoutFile read_layout_file(std::istream& in) {
+void read_layout_records(
+    std::istream& in,
+    const std::function<void(const LayoutHead&, const LayoutSizes&, const std::vector<PageRecord>&)>& front,
+    const std::function<void(const SystemRecord&)>& system) {
     LayoutFileReader reader(in);
-    LayoutFile file;
-    file.head = reader.read_head();
+    const LayoutHead head = reader.read_head();
+    std::vector<PageRecord> pages;
     int firstbar = 0;
-    file.sizes = reader.read_sizes_and_pages(file.pages, firstbar);
-    for (int k = 1; k <= file.sizes.nsyst; ++k) {
+    const LayoutSizes sizes = reader.read_sizes_and_pages(pages, firstbar);
+    front(head, sizes, pages);
+    for (int k = 1; k <= sizes.nsyst; ++k) {
         const float ptsperunit = reader.read_ptsperunit();
         SystemRecord s = reader.read_system();
         s.firstbar = firstbar;
         s.ptsperunit = ptsperunit;
-        file.systems.push_back(s);
-        if (k < file.sizes.nsyst && !reader.read_nextsysbar(firstbar)) layout_damaged(layout_file_name);
+        system(s);
+        if (k < sizes.nsyst && !reader.read_nextsysbar(firstbar)) layout_damaged(layout_file_name);
     }
     if (!reader.at_end()) layout_damaged(layout_file_name);
+}
+
+LayoutFile read_layout_file(std::istream& in) {
+    LayoutFile file;
+    read_layout_records(
+        in,
+        [&file](const LayoutHead& head, const LayoutSizes& sizes, const std::vector<PageRecord>& pages) {
+            file.head = head;
+            file.sizes = sizes;
+            file.pages = pages;
+        },
+        [&file](const SystemRecord& s) { file.systems.push_back(s); });
     return file;
 }
 

@@ -2,6 +2,7 @@
 // the constants, the page records and the three records of each system.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -87,9 +88,17 @@ void write_system_record(std::ostream& out, const SystemRecord& system);
 // Stops the run: "The layout in <file> is damaged: run kora again".
 [[noreturn]] void layout_damaged(const char* file);
 
-// The whole layout file, every record of every system (nsyst of them), with
-// nothing after the last. A record that is missing or no number, or anything
-// left over, stops the run (layout_damaged); the values are not checked here.
+// Reads the whole layout file front to back: `front` gets the head, the sizes
+// and the page lines once they are read, then `system` each system's records
+// (nsyst of them, firstbar filled in) as they come; none is kept. A record that
+// is missing or no number, or anything after the last, stops the run
+// (layout_damaged); the values are not checked here.
+void read_layout_records(
+    std::istream& in,
+    const std::function<void(const LayoutHead&, const LayoutSizes&, const std::vector<PageRecord>&)>& front,
+    const std::function<void(const SystemRecord&)>& system);
+
+// The whole layout file in memory, read by read_layout_records.
 LayoutFile read_layout_file(std::istream& in);
 
 // Reads the layout file front to back, in step with the music: the head, then

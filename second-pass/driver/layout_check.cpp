@@ -8,6 +8,7 @@
 
 #include "common/console.hpp"
 #include "common/layout_file.hpp"
+#include "second-pass/driver/header_reread.hpp"
 #include "second-pass/state/note_records.hpp"
 #include "second-pass/state/score_state.hpp"
 
@@ -70,27 +71,21 @@ bool system_sound(const kor::SystemRecord& s, long long next) {
 // Reads every record front to back and checks it as it comes, keeping none of
 // the systems: the check takes no more memory for a long score than a short one.
 kor::LayoutHead checked_records(std::istream& in) {
-    kor::LayoutFileReader reader(in);
-    const kor::LayoutHead head = reader.read_head();
-    std::vector<kor::PageRecord> pages;
-    int firstbar = 0;
-    const kor::LayoutSizes sizes = reader.read_sizes_and_pages(pages, firstbar);
-    if (!head_sound(head) || !pages_sound(sizes, pages)) kor::layout_damaged(kor::layout_file_name);
+    kor::LayoutHead head;
     long long next = 1;
-    for (int k = 1; k <= sizes.nsyst; ++k) {
-        const float ptsperunit = reader.read_ptsperunit();
-        kor::SystemRecord s = reader.read_system();
-        s.firstbar = firstbar;
-        s.ptsperunit = ptsperunit;
-        if (!system_sound(s, next)) kor::layout_damaged(kor::layout_file_name);
-        next += s.nbars;
-        if (k < sizes.nsyst && !reader.read_nextsysbar(firstbar)) kor::layout_damaged(kor::layout_file_name);
-    }
-    if (!reader.at_end()) kor::layout_damaged(kor::layout_file_name);
+    kor::read_layout_records(
+        in,
+        [&head](const kor::LayoutHead& h, const kor::LayoutSizes& sizes,
+                const std::vector<kor::PageRecord>& pages) {
+            if (!head_sound(h) || !pages_sound(sizes, pages)) kor::layout_damaged(kor::layout_file_name);
+            head = h;
+        },
+        [&next](const kor::SystemRecord& s) {
+            if (!system_sound(s, next)) kor::layout_damaged(kor::layout_file_name);
+            next += s.nbars;
+        });
     return head;
 }
-
-std::string score_name(const ScoreState& sc) { return sc.basename.substr(0, sc.lbase) + ".kor"; }
 
 [[noreturn]] void not_this_score(const std::string& score) {
     kor::error_stop(std::string("The layout in ") + kor::layout_file_name + " does not match " + score +
@@ -99,11 +94,7 @@ std::string score_name(const ScoreState& sc) { return sc.basename.substr(0, sc.l
 
 }  // namespace
 
-kor::LayoutHead checked_layout_head(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) kor::error_stop("Cannot open the file " + name);
-    return checked_records(in);
-}
+kor::LayoutHead checked_layout_head(std::istream& in) { return checked_records(in); }
 
 bool figure_flag_of(const std::string& text) {
     std::istringstream in(text);
@@ -124,16 +115,16 @@ void check_layout_not_older(const std::string& score) {
 void check_layout_music_size(const kor::LayoutHead& h, const ScoreState& sc) {
     const float size = static_cast<float>(sc.musicpts);
     if (!same(h.s1, size * 0.3f) || !same(h.s2, size * 0.38f) || !same(h.s3, size * 0.3f))
-        not_this_score(score_name(sc));
+        not_this_score(input_name(sc));
 }
 
 void check_layout_start_key(const ScoreState& sc, const BlockCommands& cmd) {
-    if (sc.curkey != (cmd.transposed ? cmd.transposedkey : sc.keysig)) not_this_score(score_name(sc));
+    if (sc.curkey != (cmd.transposed ? cmd.transposedkey : sc.keysig)) not_this_score(input_name(sc));
 }
 
 void check_bars_placed(const ScoreState& sc) {
     const bool all_systems = sc.isys == sc.nsyst;
-    if (!all_systems || sc.ibarcnt != sc.nextsysbar + sc.sysbars - 1) not_this_score(score_name(sc));
+    if (!all_systems || sc.ibarcnt != sc.nextsysbar + sc.sysbars - 1) not_this_score(input_name(sc));
 }
 
 }  // namespace korb

@@ -3,6 +3,7 @@
 // the result is written, so a stale or damaged layout never replaces a score.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 #include "common/layout_file.hpp"
@@ -12,12 +13,12 @@ namespace korb {
 struct BlockCommands;
 struct ScoreState;
 
-// Reads the layout file `name` once, front to back, and returns its head.
+// Reads the layout file once, front to back, and returns its head.
 // Stops with "The layout in kortex.dat is damaged: run kora again" unless every
 // value is one kora writes: counts in range and consistent with each other
 // (the pages hold nsyst systems, each system starts where the one before
 // ends), reals finite and within bounds that no conversion can overflow.
-kor::LayoutHead checked_layout_head(const std::string& name);
+kor::LayoutHead checked_layout_head(std::istream& in);
 
 // The figure flag of "kortex.fig": 0 or 1 and nothing else, or else the file
 // is damaged.

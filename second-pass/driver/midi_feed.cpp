@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "common/blanks.hpp"
 #include "second-pass/driver/final_assembly.hpp"
 #include "second-pass/reader/pitch_duration.hpp"
 #include "second-pass/state/korb_state.hpp"
@@ -9,11 +10,6 @@
 namespace korb {
 
 namespace {
-
-std::string trimmed(const std::string& s) {
-    const std::size_t end = s.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
 
 // Beat of the logical meter in 64ths: a denominator of 2 counts as a half note.
 int beat_units_of(int meterden) { return meterden == 2 ? 32 : denominator_units(meterden); }
@@ -25,7 +21,7 @@ void instruments(const KorbState& st, bool first_block, midi::BlockContext& ctx)
     const BlockCommands& cmd = st.cmds;
     const std::vector<std::string>& names = cmd.origsaved ? cmd.orignames : sc.instnames;
     if (first_block)
-        for (std::size_t k = 1; k < names.size(); ++k) ctx.instrument_names.push_back(trimmed(names[k]));
+        for (std::size_t k = 1; k < names.size(); ++k) ctx.instrument_names.push_back(kor::trimmed(names[k]));
     int staff = 1;
     for (int k = 1; k <= sc.noinst && k < static_cast<int>(sc.nstaves.size()); ++k) {
         const bool mapped = cmd.origsaved && k < static_cast<int>(cmd.instset.size());

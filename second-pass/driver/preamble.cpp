@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/blanks.hpp"
 #include "common/console.hpp"
 #include "common/fields.hpp"
 #include "common/numbers.hpp"
@@ -14,11 +15,6 @@ using kor::fw;
 using kor::iw;
 
 namespace {
-
-std::string trimmed(std::string_view s) {
-    const std::size_t end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
-}
 
 bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -40,7 +36,7 @@ void write_instruments(const ScoreState& st, OutputText& out) {
         if (n > 1) clefs = "{" + clefs + "}";
         out.line("\\setclef" + iw(i, 1) + clefs);
         const std::string name = i < static_cast<int>(st.instnames.size()) ? st.instnames[i] : "";
-        out.line("\\setname" + iw(i, 1) + "{" + trimmed(name) + "}");
+        out.line("\\setname" + iw(i, 1) + "{" + kor::trimmed(name) + "}");
     }
 }
 
@@ -159,7 +155,7 @@ std::string title_second_line(ScoreState& st, float scale) {
     if (blank(t.title)) {
         title_warning();
     } else {
-        l += trimmed(t.title);
+        l += kor::trimmed(t.title);
     }
     const bool nocomposer = blank(t.composer);
     float after_title = st.tspace2 * scale;
@@ -168,7 +164,7 @@ std::string title_second_line(ScoreState& st, float scale) {
     if (nocomposer) {
         l += "}{0";
     } else {
-        l += trimmed(t.composer) + "}{";
+        l += kor::trimmed(t.composer) + "}{";
         t.composer.clear();
         l += title_number(st.pagefill ? 2.0f : st.tspace3 * scale);
     }
@@ -197,7 +193,7 @@ void write_title_block(ScoreState& st, OutputText& out) {
     if (blank(t.instrument)) {
         l += "}{0";
     } else {
-        l += trimmed(t.instrument) + "}{" + title_number(st.pagefill ? 2.0f : st.tspace1 * scale);
+        l += kor::trimmed(t.instrument) + "}{" + title_number(st.pagefill ? 2.0f : st.tspace1 * scale);
     }
     t.instrument.clear();
     out.line(l + "}%");

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "common/blanks.hpp"
 #include "common/console.hpp"
 #include "second-pass/driver/deferred_widths.hpp"
 #include "second-pass/driver/final_assembly.hpp"
@@ -18,11 +19,6 @@ namespace {
 constexpr std::size_t opening_lines = 5;
 constexpr std::size_t input_lines = 7;
 constexpr std::size_t chunk = 1 << 16;   // bytes moved to or from a scratch file at a time
-
-std::string_view without_trailing_blanks(std::string_view l) {
-    const std::size_t end = l.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : l.substr(0, end + 1);
-}
 
 bool is_readmod_line(const std::string& l) { return l.size() >= 8 && l.compare(1, 7, "readmod") == 0; }
 
@@ -66,7 +62,7 @@ void drop_used(std::vector<T>& v, std::size_t& next) {
 void copy_lines(std::ostream& f, const std::vector<std::string>& lines, std::size_t first,
                 std::size_t last) {
     for (std::size_t i = first; i < last && i < lines.size(); ++i) {
-        f << without_trailing_blanks(lines[i]) << '\n';
+        f << kor::without_trailing_blanks(lines[i]) << '\n';
     }
 }
 
@@ -82,6 +78,7 @@ void ScratchFile::write(const void* data, std::size_t n) {
 }
 
 void ScratchFile::flush() {
+    if (failed_) buffer_.clear();   // the run stops at the end: keep memory small till then
     if (buffer_.empty() || failed_) return;
     if (file_ == nullptr) file_ = std::tmpfile();
     if (file_ == nullptr || std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
@@ -179,7 +176,8 @@ bool ResultStream::write_body(std::ostream& f) {
     body_.rewind();
     std::string out, l;
     std::uint32_t n = 0;
-    for (std::size_t index = head_.size(); body_.read(&n, sizeof n); ++index) {
+    std::size_t index = head_.size();
+    for (; body_.read(&n, sizeof n); ++index) {
         std::string_view text;
         if (!body_.take(n, text)) return false;
         if (index >= input_lines && holds_placeholder(text)) {   // only these are copied
@@ -187,7 +185,7 @@ bool ResultStream::write_body(std::ostream& f) {
             resolve(l, index);
             text = l;
         }
-        out.append(without_trailing_blanks(text));
+        out.append(kor::without_trailing_blanks(text));
         out += '\n';
         if (out.size() >= chunk) {
             f.write(out.data(), static_cast<std::streamsize>(out.size()));
@@ -195,7 +193,7 @@ bool ResultStream::write_body(std::ostream& f) {
         }
     }
     f.write(out.data(), static_cast<std::streamsize>(out.size()));
-    return !body_.failed();
+    return index == spilled_ && !body_.failed();   // every line taken came back
 }
 
 void ResultStream::finish(const std::string& name, const ScoreState& st, SpacingState& sp,

@@ -1,6 +1,7 @@
 #include "second-pass/driver/startup.hpp"
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "common/console.hpp"
@@ -107,8 +108,14 @@ void start_up(KorbState& st, std::ifstream& input) {
     ScoreState& sc = st.score;
     kor::console().line("");
     kor::console().line("This is korb, Version 1.43, 15 November 98");
-    const kor::LayoutHead layout = checked_layout_head(kor::layout_file_name);
-    if (!sc.layout.open_file(kor::layout_file_name)) kor::error_stop("Cannot open the file kortex.dat");
+    // One open file, checked whole and then read in step with the music: the
+    // records engraved are the records checked, whatever happens to the name.
+    auto layout_file = std::make_unique<std::ifstream>(kor::layout_file_name, std::ios::binary);
+    if (!*layout_file) kor::error_stop("Cannot open the file kortex.dat");
+    const kor::LayoutHead layout = checked_layout_head(*layout_file);
+    layout_file->clear();
+    layout_file->seekg(0);
+    sc.layout.open_stream(std::move(layout_file));
     read_layout_top(st);
     check_named_score(sc);
     if (kor::is_folder(input_name(sc))) kor::error_stop("Cannot open the file " + input_name(sc) + ": it is a folder");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/blanks.hpp"
 #include "common/bits.hpp"
 #include "common/console.hpp"
 #include "common/fields.hpp"
@@ -32,11 +33,6 @@
 
 namespace korb {
 namespace {
-
-std::string trimmed(const std::string& text) {
-    std::size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
 
 // A height written as one digit, or in braces when it needs more room.
 std::string braced_number(int h) {
@@ -164,12 +160,12 @@ private:
             int h = c.headersize;
             if (newsystem_ && st_.score.isys > 1) h = st_.score.raisebase + st_.score.raiseextra + 15;
             h += c.headeroffset;
-            out_.appendout("\\zcharnote{" + kor::iw(h, 2) + "}{\\bigfont\\kern-30pt " + trimmed(c.headertext) + "}");
+            out_.appendout("\\zcharnote{" + kor::iw(h, 2) + "}{\\bigfont\\kern-30pt " + kor::trimmed(c.headertext) + "}");
             c.headerpending = false;
         }
         // The second header line, given with "l", is the tempo text.
         if (c.hasheadline2) {
-            out_.appendout("\\zcharnote{-6}{\\tempo\\kern-10pt " + trimmed(c.headline2) + "}");
+            out_.appendout("\\zcharnote{-6}{\\tempo\\kern-10pt " + kor::trimmed(c.headline2) + "}");
             c.hasheadline2 = false;
         }
     }

@@ -9,8 +9,6 @@ namespace {
 using kor::get;
 using kor::has;
 
-// graceacc holds a plain code, not packed bits: 1 f, 2 s, 3 n, 4 more when doubled.
-constexpr int grace_doubled = 4;
 
 // Semitones of an accidental code, doubled or not.
 WrittenAccidental from_code(int code, bool doubled) {
@@ -71,7 +69,7 @@ DynamicMark dynamic_mark(const BlockCopy& nr, int k) {
 
 WrittenAccidental grace_accidental(const BlockCopy& nr, int j) {
     const int code = nr.graceacc[j];
-    return from_code(code % grace_doubled, code > grace_doubled);
+    return from_code(code % graceacc_doubled, code > graceacc_doubled);
 }
 
 bool tie_record(const BlockCopy& nr, int k, TieRecord& tie) {

@@ -213,7 +213,7 @@ void grace_note(KorbState& st, int j, char letter) {
             octshift -= 1;
         } else if (c == 'f' || c == 's' || c == 'n') {
             int code = c == 'f' ? 1 : c == 's' ? 2 : 3;
-            nr.graceacc[j] = nr.graceacc[j] == 0 ? code : nr.graceacc[j] + 4;
+            nr.graceacc[j] = nr.graceacc[j] == 0 ? code : nr.graceacc[j] + graceacc_doubled;
         } else {
             octave = c - '0';
         }

@@ -2,7 +2,6 @@
 // taken front to back, a system's record when the system starts.
 #pragma once
 
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,13 +14,8 @@ class LayoutSource {
 public:
     // Starts reading the whole text of the file from its first line.
     void open(const std::string& text) { start(std::make_unique<std::istringstream>(text)); }
-    // Starts reading the file itself, a record at a time; false when it cannot be opened.
-    bool open_file(const std::string& name) {
-        auto file = std::make_unique<std::ifstream>(name, std::ios::binary);
-        if (!*file) return false;
-        start(std::move(file));
-        return true;
-    }
+    // Starts reading an open file from where it stands, a record at a time.
+    void open_stream(std::unique_ptr<std::istream> file) { start(std::move(file)); }
     kor::LayoutFileReader& reader() {
         if (!reader_) open("");
         return *reader_;

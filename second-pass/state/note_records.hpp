@@ -292,6 +292,10 @@ struct ReaderState {
     std::vector<std::string> literal_preamble;
 };
 
+// A grace note's accidental code (graceacc) is a plain number, not packed bits:
+// 1 flat, 2 sharp, 3 natural, and this much more when the accidental is doubled.
+inline constexpr int graceacc_doubled = 4;
+
 struct NoteRecords {
     // ---- Voices and staves -------------------------------------------------
     Row<maxstaves> nvmx{};                               // voices on staff iv in this block (1 or 2)
@@ -343,7 +347,7 @@ struct NoteRecords {
     std::array<bool, maxgraces + 1> graceslur{};   // slur to the main note
     std::array<bool, maxgraces + 1> graceslash{};  // slashed stem
     Row<maxgracenotes> gracelev{};
-    Row<maxgracenotes> graceacc{};  // 1 f, 2 s, 3 n, +4 doubled, 0 none
+    Row<maxgracenotes> graceacc{};  // 1 f, 2 s, 3 n, + graceacc_doubled, 0 none
 
     // ---- Forced beams, per voice: [ivx][k] ------------------------------------
     Row<maxvoices> nfbeam{};

@@ -6,9 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "support/whole_run.hpp"
 
@@ -82,14 +80,10 @@ TEST(AcceptedMeansEngraved, ALayoutKeyNoScoreCanHaveIsDamaged) {
         kortest::ScratchDir dir;
         kortest::write_file("song.kor", score(plain, "c44 d e f /\n"));
         ASSERT_EQ(kortest::run_program(KORA_EXE, "song", "").status, 0);
-        std::istringstream in(kortest::read_file("kortex.dat"));
-        std::vector<std::string> lines;
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        kortest::Lines lines = kortest::split_lines(kortest::read_file("kortex.dat"));
         ASSERT_GE(lines.size(), 4u);
         lines[3] = "   0.25000   16   16 " + std::string(key);
-        std::string layout;
-        for (const auto& l : lines) layout += l + "\n";
-        kortest::write_file("kortex.dat", layout);
+        kortest::write_file("kortex.dat", kortest::joined(lines));
         namespace fs = std::filesystem;
         fs::last_write_time("song.kor", fs::last_write_time("kortex.dat") - std::chrono::seconds(1));
         const auto run = kortest::run_program(KORB_EXE, "", "\n");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/test_dirs.hpp"
+#include "support/whole_run.hpp"
 
 namespace {
 
@@ -63,13 +64,6 @@ void expect_refusal(const std::string& what, const std::string& last_lines) {
 void date_score_before_layout(const std::string& name = "song") {
     namespace fs = std::filesystem;
     fs::last_write_time(name + ".kor", fs::last_write_time("kortex.dat") - std::chrono::seconds(1));
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
 }
 
 std::string first_lines(const std::vector<std::string>& lines, std::size_t n) {
@@ -126,7 +120,7 @@ TEST(KorbLayoutFile, MissingOrEmptyFiles) {
 // Every cut leaves records missing, before the first system's or among them.
 TEST(KorbLayoutFile, TruncatedAtEveryLine) {
     ScratchDir dir;
-    const auto lines = lines_of(good_layout());
+    const auto lines = kortest::split_lines(good_layout());
     ASSERT_GE(lines.size(), 12u);
     for (std::size_t n = 1; n < lines.size(); ++n) {
         write_file("kortex.dat", first_lines(lines, n));
@@ -135,14 +129,14 @@ TEST(KorbLayoutFile, TruncatedAtEveryLine) {
         write_file("kortex.dat", first_lines(lines, n) + lines[n].substr(0, lines[n].size() / 2));
         expect_refusal("cut inside line " + std::to_string(n + 1), damaged);
     }
-    write_file("kortex.dat", first_lines(lines, lines.size()) + "    9\n");
+    write_file("kortex.dat", kortest::joined(lines) + "    9\n");
     expect_refusal("a system record too many", damaged);
 }
 
 // One record replaced by values no layout holds.
 TEST(KorbLayoutFile, GarbledRecords) {
     ScratchDir dir;
-    const auto lines = lines_of(good_layout());
+    const auto lines = kortest::split_lines(good_layout());
     ASSERT_GE(lines.size(), 12u);
     struct Case { std::size_t line; const char* text; };
     const Case cases[] = {
@@ -189,7 +183,7 @@ TEST(KorbLayoutFile, GarbledRecords) {
     for (const auto& c : cases) {
         auto damaged_lines = lines;
         damaged_lines[c.line - 1] = c.text;
-        write_file("kortex.dat", first_lines(damaged_lines, damaged_lines.size()));
+        write_file("kortex.dat", kortest::joined(damaged_lines));
         expect_refusal("line " + std::to_string(c.line) + " = \"" + c.text + "\"", damaged);
     }
 }
@@ -198,7 +192,7 @@ TEST(KorbLayoutFile, GarbledRecords) {
 // far below zero: refused before a line is written, whatever the field.
 TEST(KorbLayoutFile, EveryNumberChecked) {
     ScratchDir dir;
-    const auto lines = lines_of(good_layout());
+    const auto lines = kortest::split_lines(good_layout());
     for (const char* value : {"nan", "2000000000", "-2000000000"}) {
         for (std::size_t line = 2; line <= lines.size(); ++line) {
             std::istringstream words(lines[line - 1]);
@@ -210,7 +204,7 @@ TEST(KorbLayoutFile, EveryNumberChecked) {
                 auto damaged_lines = lines;
                 damaged_lines[line - 1].clear();
                 for (const auto& w : changed) damaged_lines[line - 1] += " " + w;
-                write_file("kortex.dat", first_lines(damaged_lines, damaged_lines.size()));
+                write_file("kortex.dat", kortest::joined(damaged_lines));
                 expect_refusal("line " + std::to_string(line) + ", number " + std::to_string(f + 1) +
                                    " = " + value, damaged);
             }

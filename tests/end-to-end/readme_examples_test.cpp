@@ -8,11 +8,11 @@
 
 #include <cstdio>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/test_dirs.hpp"
+#include "support/whole_run.hpp"
 
 namespace {
 
@@ -22,7 +22,8 @@ using kortest::run_program;
 using kortest::ScratchDir;
 using kortest::write_file;
 
-using Lines = std::vector<std::string>;
+using kortest::Lines;
+using kortest::split_lines;
 
 struct Report {
     std::string score;    // the file name of the score it is the report of
@@ -34,13 +35,6 @@ struct ReadmeExamples {
     std::map<std::string, Lines> scores;
     std::vector<Report> reports;
 };
-
-Lines split_lines(const std::string& text) {
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
 
 std::string trimmed_right(std::string line) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
