@@ -27,6 +27,7 @@ bool first_char(SymbolCursor& cur) {
             continue;
         }
         if (cur.ch != ' ') return true;
+        skip_blanks_in_line(cur.ks.src);
     }
 }
 

@@ -74,6 +74,12 @@ void warn_cut(const SourceState& src, std::string_view what, int field);
 // Callers that must look at a character again move src.icol back by one.
 char nextchar(SourceState& src);
 
+// Moves the column over the blanks that follow it in the current line, as
+// reading them one by one would; the next request reads past them.
+inline void skip_blanks_in_line(SourceState& src) {
+    while (src.icol < line_len && src.line[src.icol] == ' ') ++src.icol;
+}
+
 // Reads an unsigned decimal number whose first character (digit or ".") is the
 // one at src.icol, already validated by the caller. Returns its value and
 // leaves the column on, and ch equal to, the first character after it. A

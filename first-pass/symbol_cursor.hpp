@@ -40,7 +40,12 @@ struct SymbolCursor {
     [[noreturn]] void fail_with_code(std::string_view message) const;
 };
 
-inline bool one_of(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
+// A plain loop: the sets are a few letters, asked of nearly every character.
+inline bool one_of(char c, std::string_view set) {
+    for (char s : set)
+        if (s == c) return true;
+    return false;
+}
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The end of the input between symbols: accepted when the last non-blank
