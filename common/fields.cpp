@@ -1,11 +1,10 @@
 #include "common/fields.hpp"
 
-#include <array>
-#include <bit>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <system_error>
 
 namespace kor {
@@ -39,14 +38,75 @@ std::string printed(float value, std::chars_format format, int d) {
 
 // The digits of value right-aligned in w columns; when they need more, all of
 // them (whole) or asterisks. Built in place: these fields come by the million.
-std::string integer_field(int value, int w, bool whole) {
+void append_integer(std::string& line, int value, int w, bool whole) {
     char digits[16];
     const auto res = std::to_chars(digits, digits + sizeof digits, value);
     const int n = static_cast<int>(res.ptr - digits);
-    if (n > w) return whole ? std::string(digits, res.ptr) : stars(w);
-    std::string text(static_cast<std::size_t>(w), ' ');
-    std::memcpy(text.data() + (w - n), digits, static_cast<std::size_t>(n));
+    if (n > w && !whole) {
+        line.append(static_cast<std::size_t>(w > 0 ? w : 0), '*');
+        return;
+    }
+    if (n < w) line.append(static_cast<std::size_t>(w - n), ' ');
+    line.append(digits, res.ptr);
+}
+
+std::string integer_field(int value, int w, bool whole) {
+    std::string text;
+    append_integer(text, value, w, whole);
     return text;
+}
+
+// The d + 1 significant digits of |value| rounded and its decimal exponent,
+// from one scaling in double precision. The scaled value is then within 1e-9
+// of the exact one, so the rounding is exact unless it lies near a tie; there,
+// or when the power of ten is not exact in a double, the answer is false and
+// the caller leaves the work to to_chars.
+bool scientific_digits(float value, int d, std::int64_t& digits, int& exponent) {
+    constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double x = std::fabs(static_cast<double>(value));
+    if (!(x > 0.0) || !std::isfinite(x) || d < 1 || d > 8) return false;
+    const int e = static_cast<int>(std::floor(std::log10(x)));
+    const int shift = d - e;
+    if (shift > 22 || shift < -22) return false;
+    const double scaled = shift >= 0 ? x * powers[shift] : x / powers[-shift];
+    if (scaled < powers[d] || scaled >= powers[d + 1]) return false;   // log10 a step off
+    const double low = std::floor(scaled);
+    const double fraction = scaled - low;
+    if (std::fabs(fraction - 0.5) < 1e-6) return false;
+    digits = static_cast<std::int64_t>(low) + (fraction > 0.5 ? 1 : 0);
+    exponent = e;
+    if (digits == static_cast<std::int64_t>(powers[d + 1])) {   // 9.9996 rounds up to 10.000
+        digits /= 10;
+        exponent += 1;
+    }
+    return true;
+}
+
+// "%.*e" of value as text, upper case: "-1.250E-03".
+std::string scientific_text(float value, int d) {
+    std::int64_t digits = 0;
+    int exponent = 0;
+    if (!scientific_digits(value, d, digits, exponent)) {
+        std::string text = printed(value, std::chars_format::scientific, d);
+        for (char& c : text)   // "E+05", "NAN"; digits and signs stay
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return text;
+    }
+    char buf[24];
+    char* at = buf;
+    if (std::signbit(value)) *at++ = '-';
+    char mantissa[12];
+    const auto res = std::to_chars(mantissa, mantissa + sizeof mantissa, digits);
+    *at++ = mantissa[0];
+    *at++ = '.';
+    at = std::copy(mantissa + 1, res.ptr, at);
+    *at++ = 'E';
+    *at++ = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;   // two digits: a float stays below 1e39
+    *at++ = static_cast<char>('0' + magnitude / 10);
+    *at++ = static_cast<char>('0' + magnitude % 10);
+    return std::string(buf, at);
 }
 
 }  // namespace
@@ -67,22 +127,23 @@ std::string fw_whole(float value, int w, int d) {
 }
 
 std::string ew(float value, int w, int d) {
-    // The layout file's exponent fields repeat a few values (0, 1, the spacing
-    // exponent) system after system: the last field written for each is kept.
-    struct Kept {
-        std::uint32_t bits = 0;
-        int w = -1, d = -1;
-        std::string text;
-    };
-    thread_local std::array<Kept, 16> kept;
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    Kept& k = kept[(bits ^ (bits >> 16) ^ static_cast<std::uint32_t>(w * 31 + d)) % kept.size()];
-    if (k.bits == bits && k.w == w && k.d == d) return k.text;
-    std::string text = printed(value, std::chars_format::scientific, d);
-    for (char& c : text)   // "E+05", "NAN"; digits and signs stay
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    k = {bits, w, d, right_align(text, w)};
-    return k.text;
+    std::string text;
+    append_ew(text, value, w, d);
+    return text;
+}
+
+void append_iw(std::string& line, int value, int w) { append_integer(line, value, w, false); }
+
+void append_iw_whole(std::string& line, int value, int w) { append_integer(line, value, w, true); }
+
+void append_ew(std::string& line, float value, int w, int d) {
+    const std::string text = scientific_text(value, d);
+    if (static_cast<int>(text.size()) > w) {
+        line.append(static_cast<std::size_t>(w > 0 ? w : 0), '*');
+        return;
+    }
+    line.append(w - text.size(), ' ');
+    line += text;
 }
 
 std::string free_int(int value) {

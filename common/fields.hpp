@@ -23,6 +23,12 @@ std::string fw_whole(float value, int w, int d);
 // Ew.d: exponent form with one digit before the point (" 1.23456E+01" for E12.5).
 std::string ew(float value, int w, int d);
 
+// The same fields added to the end of a line being built, for writers that
+// put many fields on a line.
+void append_iw(std::string& line, int value, int w);
+void append_iw_whole(std::string& line, int value, int w);
+void append_ew(std::string& line, float value, int w, int d);
+
 // Free format: a blank, then the number as a reader reads it back exactly.
 // Integers carry no point; reals always show one.
 std::string free_int(int value);

@@ -23,13 +23,20 @@ void write_layout_front(std::ostream& out, const LayoutHead& h, const LayoutSize
 }
 
 void write_system_record(std::ostream& out, const SystemRecord& s) {
-    // The bar numbers stand alone or before a blank-led field: a long
-    // score's bar 100000 is written whole, never as asterisks.
-    out << iw_whole(s.firstbar, 5) << '\n';
-    out << ew(s.ptsperunit, 12, 5) << '\n';
-    out << iw_whole(s.nbars, 5);
-    for (float value : {s.natwidth, s.fixed, s.alpha, s.scale, s.indent}) out << ew(value, 12, 3);
-    out << iw(s.classmask, 9) << '\n';
+    // The three lines are built whole and written at once. The bar numbers
+    // stand alone or before a blank-led field: a long score's bar 100000 is
+    // written whole, never as asterisks.
+    std::string text;
+    text.reserve(128);
+    append_iw_whole(text, s.firstbar, 5);
+    text += '\n';
+    append_ew(text, s.ptsperunit, 12, 5);
+    text += '\n';
+    append_iw_whole(text, s.nbars, 5);
+    for (float value : {s.natwidth, s.fixed, s.alpha, s.scale, s.indent}) append_ew(text, value, 12, 3);
+    append_iw(text, s.classmask, 9);
+    text += '\n';
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void write_layout_file(std::ostream& out, const LayoutFile& file) {

@@ -42,6 +42,25 @@ TEST(Fields, IntegerAndExponentFields) {
     EXPECT_EQ(ew(-0.00125f, 12, 3), "  -1.250E-03");
 }
 
+TEST(Fields, ExponentFieldsRoundOnTheExactValue) {
+    const FixedCase cases[] = {
+        {1.0f, 12, 3, "   1.000E+00"},
+        {9.9996f, 12, 3, "   1.000E+01"},     // the carry moves the exponent
+        {1.0625f, 12, 3, "   1.062E+00"},     // an exact tie goes to the even digit
+        {1.0627f, 12, 3, "   1.063E+00"},
+        {-524.0f, 12, 5, "-5.24000E+02"},
+        {3.0e38f, 12, 3, "   3.000E+38"},
+        {1.0e-40f, 12, 3, "   1.000E-40"},    // below the normal floats
+        {12.5f, 8, 3, "********"},            // does not fit
+    };
+    for (const auto& c : cases) EXPECT_EQ(ew(c.value, c.w, c.d), c.text) << c.value;
+    std::string line = "x";
+    append_iw(line, 42, 4);
+    append_ew(line, 0.5f, 10, 2);
+    append_iw_whole(line, 123456, 5);
+    EXPECT_EQ(line, "x  42  5.00E-01123456");
+}
+
 TEST(Fields, FreeFormatReadsBack) {
     EXPECT_EQ(free_int(4), " 4");
     EXPECT_EQ(free_int(-3), " -3");
