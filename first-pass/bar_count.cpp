@@ -4,6 +4,7 @@
 #include "common/fields.hpp"
 
 #include <cmath>
+#include <string>
 
 namespace kora {
 
@@ -36,7 +37,9 @@ void print_bar_number(BarCount& bars, int n) {
     } else {
         bars.iprogcol += d + 5;
     }
-    write_piece(bars, "  Bar" + kor::iw(n, d));
+    std::string piece = "  Bar";   // short enough to need no allocation
+    kor::append_iw(piece, n, d);
+    write_piece(bars, piece);
 }
 
 void print_multibar_rest(BarCount& bars, int first, int last) {

@@ -1,6 +1,7 @@
 #include "first-pass/measure_bar.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -150,6 +151,17 @@ int class_bit(float d) {
     return c >= 0 && c <= 30 ? 1 << c : 0;
 }
 
+// class_bit of a whole number of units, from a table for the usual steps.
+int class_bit(int d) {
+    constexpr int tabled = 256;
+    static const auto bits = [] {
+        std::array<int, tabled + 1> t{};
+        for (int u = 1; u <= tabled; ++u) t[u] = class_bit(static_cast<float>(u));
+        return t;
+    }();
+    return d >= 1 && d <= tabled ? bits[d] : class_bit(static_cast<float>(d));
+}
+
 }  // namespace
 
 void measurebar(LayoutInput& lay, int ibar, const std::vector<VoiceDurations>& voices, int barlen) {
@@ -170,7 +182,7 @@ void measurebar(LayoutInput& lay, int ibar, const std::vector<VoiceDurations>& v
         int n = (s.t1 - s.t0) / s.d;
         float d = static_cast<float>(s.d);
         width += n * step_weight(d);
-        mask |= class_bit(d);
+        mask |= class_bit(s.d);
         add_step(pairs, d, n);
     }
 

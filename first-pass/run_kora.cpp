@@ -76,15 +76,14 @@ void read_score_header(KoraState& ks) {
 
 // The notes of bar b of the block, every voice: staves in order, each staff's
 // first voice, then its second.
-std::vector<VoiceDurations> bar_notes(const KoraState& ks, int b) {
-    std::vector<VoiceDurations> voices;
+void bar_notes(const KoraState& ks, int b, std::vector<VoiceDurations>& voices) {
+    voices.clear();
     for (int i = 1; i <= ks.hdr.nv && i <= max_staves; ++i) {
         for (int k = 1; k <= 2; ++k) {
             const int ivx = ks.blk.voice_of(i, k);
             if (ivx >= 1 && ivx <= max_voices) voices.push_back(ks.blk.bar_durations(ivx, b));
         }
     }
-    return voices;
 }
 
 // The length of bar b of the block just read: in the first block of a piece
@@ -98,10 +97,10 @@ int bar_length(const KoraState& ks, int b) {
 void finish_block(KoraState& ks) {
     BarCount& bars = ks.bars;
     BlockState& blk = ks.blk;
+    std::vector<VoiceDurations> voices;
     for (int b = 1; b <= blk.nbars; ++b) {
         bars.ibarcnt += 1;
-        BarLayout& bar = ks.lay.bar_at(bars.ibarcnt);
-        if (b == 1 && blk.began_with_meter) bar.meterchange = true;
+        if (b == 1 && blk.began_with_meter) ks.lay.bar_at(bars.ibarcnt).meterchange = true;
         if (b == blk.mrest_bar) {
             const int first = bars.ibarcnt - bars.baroffset;
             print_multibar_rest(bars, first, first + blk.mrest_len - 1);
@@ -109,7 +108,8 @@ void finish_block(KoraState& ks) {
         } else {
             print_bar_number(bars, bars.ibarcnt - bars.baroffset);
         }
-        measurebar(ks.lay, bars.ibarcnt, bar_notes(ks, b), bar_length(ks, b));
+        bar_notes(ks, b, voices);
+        measurebar(ks.lay, bars.ibarcnt, voices, bar_length(ks, b));
     }
     if (blk.nbars > 0) blk.first_block = false;   // a block of settings only leaves the pickup to the next
     blk.began_with_meter = false;
