@@ -1,6 +1,7 @@
 #include "common/fields.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -56,25 +57,33 @@ std::string integer_field(int value, int w, bool whole) {
     return text;
 }
 
+// The powers of ten a double holds exactly.
+constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The d + 1 significant digits of |value| rounded and its decimal exponent,
 // from one scaling in double precision. The scaled value is then within 1e-9
 // of the exact one, so the rounding is exact unless it lies near a tie; there,
-// or when the power of ten is not exact in a double, the answer is false and
-// the caller leaves the work to to_chars.
+// for zero, subnormals and the values that are no numbers, the answer is false
+// and the caller leaves the work to to_chars.
 bool scientific_digits(float value, int d, std::int64_t& digits, int& exponent) {
-    constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const int biased = static_cast<int>((std::bit_cast<std::uint32_t>(value) >> 23) & 0xff);
+    if (biased == 0 || biased == 0xff || d < 1 || d > 8) return false;
     const double x = std::fabs(static_cast<double>(value));
-    if (!(x > 0.0) || !std::isfinite(x) || d < 1 || d > 8) return false;
-    const int e = static_cast<int>(std::floor(std::log10(x)));
-    const int shift = d - e;
-    if (shift > 22 || shift < -22) return false;
-    const double scaled = shift >= 0 ? x * powers[shift] : x / powers[-shift];
-    if (scaled < powers[d] || scaled >= powers[d + 1]) return false;   // log10 a step off
-    const double low = std::floor(scaled);
-    const double fraction = scaled - low;
+    // x lies in [2^k, 2^(k+1)): its decimal exponent is floor(k log10 2) or one more.
+    int e = ((biased - 127) * 78913) >> 18;
+    if (e < d - 21 || e > d + 21) return false;   // 10^(d - e) and the next one exact in a double
+    auto scale = [x, d](int exp10) {
+        const int shift = d - exp10;
+        return shift >= 0 ? x * powers[shift] : x / powers[-shift];
+    };
+    double scaled = scale(e);
+    if (scaled >= powers[d + 1]) scaled = scale(++e);
+    if (scaled < powers[d] || scaled >= powers[d + 1]) return false;
+    const auto low = static_cast<std::int64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(low);
     if (std::fabs(fraction - 0.5) < 1e-6) return false;
-    digits = static_cast<std::int64_t>(low) + (fraction > 0.5 ? 1 : 0);
+    digits = low + (fraction > 0.5 ? 1 : 0);
     exponent = e;
     if (digits == static_cast<std::int64_t>(powers[d + 1])) {   // 9.9996 rounds up to 10.000
         digits /= 10;
