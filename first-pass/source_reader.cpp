@@ -50,14 +50,16 @@ void record_line(SourceState& src, int col) {
 
 // The next line of the input file into the current line, not yet counted.
 bool read_file_line(SourceState& src) {
-    std::string text;
+    std::string& text = src.file_line;
     if (src.in == nullptr || !std::getline(*src.in, text)) {
         src.eof = true;
         return false;
     }
     if (!text.empty() && text.back() == '\r') text.pop_back();
     src.text_length = static_cast<int>(text.find_last_not_of(' ') + 1);   // npos + 1 is 0
-    src.line = as_line(std::move(text));
+    // As as_line() makes it, in the room the line already has.
+    src.line.assign(text, 0, line_len);
+    src.line.resize(line_len, ' ');
     return true;
 }
 

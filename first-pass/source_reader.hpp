@@ -25,6 +25,7 @@ struct SourceState {
     int text_length = 0;       // characters of the last line read from the file, trailing blanks left out
     bool eof = false;          // a read met the end of the input file
     char lastchar = ' ';       // the last non-blank character delivered
+    std::string file_line;     // the last line as read from the file, kept for its room
 
     // Macros: each one's text is a list of records, one per recorded part of a line.
     int macnum = 0;                 // the macro being recorded or played

@@ -55,9 +55,9 @@ private:
     float target_width(int k, float r);
     int last_bar(int k, int f, float target, float& cum_last) const;
     float fixed_space(int k, const SystemSpan& sys, float& bar_units);
-    float min_space(const SystemSpan& sys);
-    StepSummary steps_of(const SystemSpan& sys) const;
-    float squeezed_width(const SystemSpan& sys, float alpha, float scale) const;
+    float min_space();
+    StepSummary steps_of() const;
+    float squeezed_width(float alpha, float scale) const;
     SpacingLaw spacing_law(int k, const SystemSpan& sys, float avail, float u, float req) const;
 
     const LayoutInput& lay_;
@@ -74,6 +74,7 @@ private:
     std::size_t nextkey_ = 0;
     float minspace_ = 0.3f;           // the last "W." value so far
     int lastbar_ = 0;                 // last bar of the systems cut so far
+    std::vector<BarLayout> bars_;     // the bars of the system being cut, read once
 };
 
 // One pass over the widths for the sums the targets need: cum(bar - 1) of
@@ -143,24 +144,23 @@ float Cutter::fixed_space(int k, const SystemSpan& sys, float& bar_units) {
     }
     if (k == hdr_.nsyst) fixed += 4.5f / pts;
     if (k == 1) fixed += 0.72f;
-    for (int b = sys.first; b <= sys.last; ++b) {
-        if (lay_.bar(b).meterchange) fixed += 0.72f;
-        fixed += lay_.bar(b).extrapts / pts;
+    for (const BarLayout& bar : bars_) {
+        if (bar.meterchange) fixed += 0.72f;
+        fixed += bar.extrapts / pts;
     }
     return fixed;
 }
 
 // The smallest room in points a note must get: from the last "W." so far.
-float Cutter::min_space(const SystemSpan& sys) {
-    for (int b = sys.first; b <= sys.last; ++b)
-        if (lay_.bar(b).minspace > -0.5f) minspace_ = lay_.bar(b).minspace;
+float Cutter::min_space() {
+    for (const BarLayout& bar : bars_)
+        if (bar.minspace > -0.5f) minspace_ = bar.minspace;
     return (minspace_ + 1.0f) * hdr_.musicpts * 0.3f;
 }
 
-StepSummary Cutter::steps_of(const SystemSpan& sys) const {
+StepSummary Cutter::steps_of() const {
     StepSummary sum;
-    for (int b = sys.first; b <= sys.last; ++b) {
-        const BarLayout bar = lay_.bar(b);
+    for (const BarLayout& bar : bars_) {
         for (std::int64_t i = bar.firststep; i < bar.firststep + bar.nsteps; ++i) {
             const StepPair p = lay_.step(i);
             sum.dmin = sum.any ? std::min(sum.dmin, p.d) : p.d;
@@ -172,10 +172,9 @@ StepSummary Cutter::steps_of(const SystemSpan& sys) const {
     return sum;
 }
 
-float Cutter::squeezed_width(const SystemSpan& sys, float alpha, float scale) const {
+float Cutter::squeezed_width(float alpha, float scale) const {
     float width = 0.0f;
-    for (int b = sys.first; b <= sys.last; ++b) {
-        const BarLayout bar = lay_.bar(b);
+    for (const BarLayout& bar : bars_) {
         for (std::int64_t i = bar.firststep; i < bar.firststep + bar.nsteps; ++i) {
             const StepPair p = lay_.step(i);
             width += p.count * std::pow(step_weight(p.d), 1 - alpha) * scale;
@@ -190,7 +189,7 @@ float Cutter::squeezed_width(const SystemSpan& sys, float alpha, float scale) co
 SpacingLaw Cutter::spacing_law(int k, const SystemSpan& sys, float avail, float u, float req) const {
     SpacingLaw law;
     law.natural = sys.natural;
-    StepSummary st = steps_of(sys);
+    StepSummary st = steps_of();
     if (!st.any) return law;
     float s1 = step_weight(st.dmin) * avail / (u + sys.natural);
     if (s1 >= req) return law;
@@ -203,7 +202,7 @@ SpacingLaw Cutter::spacing_law(int k, const SystemSpan& sys, float avail, float 
         law.alpha = 0.9f;
     }
     law.scale = std::pow(step_weight(st.dmax), law.alpha);
-    law.natural = squeezed_width(sys, law.alpha, law.scale);
+    law.natural = squeezed_width(law.alpha, law.scale);
     return law;
 }
 
@@ -218,6 +217,8 @@ kor::SystemRecord Cutter::next_system(int k) {
     sys.natural = cum_last - cum_done_;
     cum_done_ = cum_last;
     int nb = sys.last - sys.first + 1;
+    bars_.clear();
+    for (int b = sys.first; b <= sys.last; ++b) bars_.push_back(lay_.bar(b));
 
     float keyunits = 0.0f;
     float fixed = fixed_space(k, sys, keyunits);
@@ -225,7 +226,7 @@ kor::SystemRecord Cutter::next_system(int k) {
     float avail = w - 0.4f * nb - hdr_.musicpts * fixed;
     float u = nb * lay_.barfac + keyunits;
 
-    SpacingLaw law = spacing_law(k, sys, avail, u, min_space(sys));
+    SpacingLaw law = spacing_law(k, sys, avail, u, min_space());
 
     kor::SystemRecord rec;
     rec.firstbar = sys.first;
@@ -236,7 +237,7 @@ kor::SystemRecord Cutter::next_system(int k) {
     rec.alpha = law.alpha;
     rec.scale = law.scale;
     rec.indent = sys.indent;
-    for (int b = sys.first; b <= sys.last; ++b) rec.classmask |= lay_.bar(b).classmask;
+    for (const BarLayout& bar : bars_) rec.classmask |= bar.classmask;
     return rec;
 }
 
