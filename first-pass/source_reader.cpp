@@ -170,22 +170,20 @@ void warn_cut(const SourceState& src, std::string_view what, int field) {
                         kor::free_int(field) + " characters");
 }
 
-char nextchar(SourceState& src) {
-    if (src.icol >= line_len) {
-        if (!fetch_line(src)) return ' ';
-        if (src.restore) {
-            src.restore = false;
-            src.line = src.savedline;
-            src.icol = src.savedcol;
-        } else {
-            src.icol = 0;
-            if (!src.playing) {
-                src.linenum += 1;
-                if (!plain_comment(src)) refuse_long_line(src, report_bar(src));
-            }
+char nextchar_from_next_line(SourceState& src) {
+    if (!fetch_line(src)) return ' ';
+    if (src.restore) {
+        src.restore = false;
+        src.line = src.savedline;
+        src.icol = src.savedcol;
+    } else {
+        src.icol = 0;
+        if (!src.playing) {
+            src.linenum += 1;
+            if (!plain_comment(src)) refuse_long_line(src, report_bar(src));
         }
-        if (src.recording) record_line(src, src.icol);
     }
+    if (src.recording) record_line(src, src.icol);
     src.icol += 1;
     char c = src.at(src.icol);
     if (c != ' ') src.lastchar = c;

@@ -73,7 +73,15 @@ void warn_cut(const SourceState& src, std::string_view what, int field);
 // reading a new line (from the input or from a playing macro) when the current
 // one is used up. At the end of the input it sets src.eof and returns a blank.
 // Callers that must look at a character again move src.icol back by one.
-char nextchar(SourceState& src);
+// Within the line it is a step of the column, inline; the line change is not.
+char nextchar_from_next_line(SourceState& src);
+inline char nextchar(SourceState& src) {
+    if (src.icol >= line_len) return nextchar_from_next_line(src);
+    src.icol += 1;
+    const char c = src.line[src.icol - 1];
+    if (c != ' ') src.lastchar = c;
+    return c;
+}
 
 // Moves the column over the blanks that follow it in the current line, as
 // reading them one by one would; the next request reads past them.

@@ -8,11 +8,6 @@
 
 namespace kora {
 
-char SymbolCursor::next() {
-    ch = nextchar(ks.src);
-    return ch;
-}
-
 float SymbolCursor::number() { return readnum(ks.src, ch); }
 
 float SymbolCursor::number_back() {

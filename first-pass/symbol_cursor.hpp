@@ -12,7 +12,10 @@ struct SymbolCursor {
     KoraState& ks;
     char ch = ' ';   // the character last read
 
-    char next();                       // reads and returns the next character
+    char next() {                      // reads and returns the next character
+        ch = nextchar(ks.src);
+        return ch;
+    }
     // The last character will be read again. At the end of the input there is
     // no character to step back over: the next read meets the end again.
     void back() {
