@@ -2,6 +2,7 @@
 // and the few marks (beams, shifts, ornaments) whose state runs from symbol to symbol.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -25,6 +26,15 @@ struct VoiceLine {
     std::array<bool, max_notes + 1> isrest{};     // note n is a rest
     std::array<int, max_bars + 1> nib{};          // note count at bar line b; nib[0] = 0
     int itsofar = 0;                              // time so far in this line (reset after a pickup bar)
+
+    // Empty again: notes are only ever written up to nnl, so only those are cleared.
+    void clear() {
+        std::fill_n(nodur.begin(), nnl + 1, 0);
+        std::fill_n(isrest.begin(), nnl + 1, false);
+        nib.fill(0);
+        nnl = 0;
+        itsofar = 0;
+    }
 };
 
 struct BlockState {
@@ -75,7 +85,7 @@ struct BlockState {
             nvmx[i] = 1;
             ivmx2[i] = 0;
         }
-        for (int k = 1; k <= voices_begun; ++k) voice[k] = VoiceLine{};
+        for (int k = 1; k <= voices_begun; ++k) voice[k].clear();
         voices_begun = 1;
         nbars = 0;
         mrest_bar = mrest_len = 0;
