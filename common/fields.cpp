@@ -37,18 +37,25 @@ std::string printed(float value, std::chars_format format, int d) {
     return buf;
 }
 
+void append_stars(std::string& line, int w) { line.append(static_cast<std::size_t>(w > 0 ? w : 0), '*'); }
+
+// Adds w blank columns to the line for a field and returns the first; the
+// field's text is then written into its right end.
+char* blank_field(std::string& line, int w) {
+    const std::size_t at = line.size();
+    line.resize(at + static_cast<std::size_t>(w), ' ');
+    return line.data() + at;
+}
+
 // The digits of value right-aligned in w columns; when they need more, all of
 // them (whole) or asterisks. Built in place: these fields come by the million.
 void append_integer(std::string& line, int value, int w, bool whole) {
     char digits[16];
     const auto res = std::to_chars(digits, digits + sizeof digits, value);
     const int n = static_cast<int>(res.ptr - digits);
-    if (n > w && !whole) {
-        line.append(static_cast<std::size_t>(w > 0 ? w : 0), '*');
-        return;
-    }
-    if (n < w) line.append(static_cast<std::size_t>(w - n), ' ');
-    line.append(digits, res.ptr);
+    if (n > w && !whole) return append_stars(line, w);
+    const int width = std::max(w, n);
+    std::copy(digits, res.ptr, blank_field(line, width) + (width - n));
 }
 
 std::string integer_field(int value, int w, bool whole) {
@@ -92,30 +99,12 @@ bool scientific_digits(float value, int d, std::int64_t& digits, int& exponent) 
     return true;
 }
 
-// "%.*e" of value as text, upper case: "-1.250E-03".
+// "%.*e" of value in upper case ("-1.250E-03", "NAN") the slow way.
 std::string scientific_text(float value, int d) {
-    std::int64_t digits = 0;
-    int exponent = 0;
-    if (!scientific_digits(value, d, digits, exponent)) {
-        std::string text = printed(value, std::chars_format::scientific, d);
-        for (char& c : text)   // "E+05", "NAN"; digits and signs stay
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        return text;
-    }
-    char buf[24];
-    char* at = buf;
-    if (std::signbit(value)) *at++ = '-';
-    char mantissa[12];
-    const auto res = std::to_chars(mantissa, mantissa + sizeof mantissa, digits);
-    *at++ = mantissa[0];
-    *at++ = '.';
-    at = std::copy(mantissa + 1, res.ptr, at);
-    *at++ = 'E';
-    *at++ = exponent < 0 ? '-' : '+';
-    const int magnitude = exponent < 0 ? -exponent : exponent;   // two digits: a float stays below 1e39
-    *at++ = static_cast<char>('0' + magnitude / 10);
-    *at++ = static_cast<char>('0' + magnitude % 10);
-    return std::string(buf, at);
+    std::string text = printed(value, std::chars_format::scientific, d);
+    for (char& c : text)   // "E+05", "NAN"; digits and signs stay
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
 }
 
 }  // namespace
@@ -146,13 +135,29 @@ void append_iw(std::string& line, int value, int w) { append_integer(line, value
 void append_iw_whole(std::string& line, int value, int w) { append_integer(line, value, w, true); }
 
 void append_ew(std::string& line, float value, int w, int d) {
-    const std::string text = scientific_text(value, d);
-    if (static_cast<int>(text.size()) > w) {
-        line.append(static_cast<std::size_t>(w > 0 ? w : 0), '*');
+    std::int64_t digits = 0;
+    int exponent = 0;
+    if (!scientific_digits(value, d, digits, exponent)) {
+        const std::string text = scientific_text(value, d);
+        if (static_cast<int>(text.size()) > w) return append_stars(line, w);
+        std::copy(text.begin(), text.end(), blank_field(line, w) + (w - static_cast<int>(text.size())));
         return;
     }
-    line.append(w - text.size(), ' ');
-    line += text;
+    const bool negative = std::signbit(value);
+    const int n = (negative ? 1 : 0) + d + 6;   // sign, "d.", d decimals, "E+nn"
+    if (n > w) return append_stars(line, w);
+    char* at = blank_field(line, w) + (w - n);
+    if (negative) *at++ = '-';
+    char mantissa[12];
+    const auto res = std::to_chars(mantissa, mantissa + sizeof mantissa, digits);
+    *at++ = mantissa[0];
+    *at++ = '.';
+    at = std::copy(mantissa + 1, res.ptr, at);
+    *at++ = 'E';
+    *at++ = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;   // two digits: a float stays below 1e39
+    *at++ = static_cast<char>('0' + magnitude / 10);
+    *at = static_cast<char>('0' + magnitude % 10);
 }
 
 std::string free_int(int value) {

@@ -26,8 +26,8 @@ void write_system_record(std::ostream& out, const SystemRecord& s) {
     // The three lines are built whole and written at once. The bar numbers
     // stand alone or before a blank-led field: a long score's bar 100000 is
     // written whole, never as asterisks.
-    std::string text;
-    text.reserve(128);
+    static thread_local std::string text;   // kept for its room: a long score has many systems
+    text.clear();
     append_iw_whole(text, s.firstbar, 5);
     text += '\n';
     append_ew(text, s.ptsperunit, 12, 5);

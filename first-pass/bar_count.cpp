@@ -10,9 +10,12 @@ namespace kora {
 
 namespace {
 
-// Digits of a printed bar number: int(log10(n + 0.1) + 1), at least 1.
+// Digits of a printed bar number: int(log10(n + 0.1) + 1), at least 1. In
+// single precision that is the plain count of digits below 99998, where the
+// logarithm stays far enough from a whole number; above, the formula decides.
 int digit_count(int n) {
     if (n < 1) return n == 0 ? 1 : 1 + digit_count(-n);
+    if (n < 99998) return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5;
     return static_cast<int>(std::log10(static_cast<float>(n) + 0.1f) + 1.0f);
 }
 
