@@ -71,11 +71,17 @@ constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8
 // The d + 1 significant digits of |value| rounded and its decimal exponent,
 // from one scaling in double precision. The scaled value is then within 1e-9
 // of the exact one, so the rounding is exact unless it lies near a tie; there,
-// for zero, subnormals and the values that are no numbers, the answer is false
+// for subnormals and the values that are no numbers, the answer is false
 // and the caller leaves the work to to_chars.
 bool scientific_digits(float value, int d, std::int64_t& digits, int& exponent) {
+    if (d < 1 || d > 8) return false;
+    if (value == 0.0f) {   // "0.000E+00"
+        digits = 0;
+        exponent = 0;
+        return true;
+    }
     const int biased = static_cast<int>((std::bit_cast<std::uint32_t>(value) >> 23) & 0xff);
-    if (biased == 0 || biased == 0xff || d < 1 || d > 8) return false;
+    if (biased == 0 || biased == 0xff) return false;
     const double x = std::fabs(static_cast<double>(value));
     // x lies in [2^k, 2^(k+1)): its decimal exponent is floor(k log10 2) or one more.
     int e = ((biased - 127) * 78913) >> 18;
@@ -148,11 +154,11 @@ void append_ew(std::string& line, float value, int w, int d) {
     if (n > w) return append_stars(line, w);
     char* at = blank_field(line, w) + (w - n);
     if (negative) *at++ = '-';
-    char mantissa[12];
-    const auto res = std::to_chars(mantissa, mantissa + sizeof mantissa, digits);
+    char mantissa[12];   // d + 1 digits, zeros for a zero
+    for (int i = d; i >= 0; --i, digits /= 10) mantissa[i] = static_cast<char>('0' + digits % 10);
     *at++ = mantissa[0];
     *at++ = '.';
-    at = std::copy(mantissa + 1, res.ptr, at);
+    at = std::copy(mantissa + 1, mantissa + d + 1, at);
     *at++ = 'E';
     *at++ = exponent < 0 ? '-' : '+';
     const int magnitude = exponent < 0 ? -exponent : exponent;   // two digits: a float stays below 1e39
