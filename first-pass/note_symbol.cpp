@@ -178,9 +178,12 @@ void finish_note(SymbolCursor& cur, int duration, bool rest) {
     const int len = bar_length(cur);
     const BlockState& blk = cur.ks.blk;
     const bool pickup_bar = blk.first_block && cur.ks.hdr.pickuplen > 0 && blk.nbars == 0;
-    if (!pickup_bar && v.itsofar % len + duration > len) cur.fail("Note or rest crosses a bar line!");
+    const int into_bar = v.itsofar % len;   // time of the bar already filled
+    if (!pickup_bar && into_bar + duration > len) cur.fail("Note or rest crosses a bar line!");
     v.itsofar += duration;
-    if (v.itsofar % len == 0) end_bar(cur);
+    // Past the pickup a note of some length ends the bar just when it fills it.
+    const bool bar_filled = pickup_bar ? v.itsofar % len == 0 : into_bar + duration == len;
+    if (bar_filled) end_bar(cur);
 }
 
 void note_symbol(SymbolCursor& cur, char pitch) {
