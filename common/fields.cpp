@@ -69,10 +69,10 @@ constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The d + 1 significant digits of |value| rounded and its decimal exponent,
-// from one scaling in double precision. The scaled value is then within 1e-9
-// of the exact one, so the rounding is exact unless it lies near a tie; there,
-// for subnormals and the values that are no numbers, the answer is false
-// and the caller leaves the work to to_chars.
+// from one scaling in double precision. The scaled value, below 10^9, is then
+// within 2e-7 of the exact one, so the rounding is exact unless it lies within
+// 1e-6 of a tie; there, for subnormals and the values that are no numbers,
+// the answer is false and the caller leaves the work to to_chars.
 bool scientific_digits(float value, int d, std::int64_t& digits, int& exponent) {
     if (d < 1 || d > 8) return false;
     if (value == 0.0f) {   // "0.000E+00"
