@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "common/console.hpp"
@@ -37,11 +38,13 @@ struct Segment {
     int t0, t1, d;
 };
 
+// The time of a voice that has no notes left: later than any note.
+constexpr int voice_done = std::numeric_limits<int>::max();
+
 // Where each voice stands while the voices are merged.
 struct Cursor {
-    int next = 0;       // index of the voice's next note
-    int time = 0;       // the time at which that note sounds
-    bool done = true;
+    int next = 0;             // index of the voice's next note
+    int time = voice_done;    // the time at which that note sounds
 };
 
 // The notes of all voices as events in time order. Every note up to the first
@@ -60,19 +63,19 @@ void bar_events(const std::vector<VoiceDurations>& voices, int barlen, std::vect
             if (notes[i++] != 0) break;
         }
         if (i == 0) continue;
-        cursors[v] = Cursor{i, notes[i - 1], notes[i - 1] == barlen || i >= n};
+        const bool done = notes[i - 1] == barlen || i >= n;
+        cursors[v] = Cursor{i, done ? voice_done : notes[i - 1]};
     }
-    for (;;) {
-        int pick = -1;
-        for (std::size_t v = 0; v < cursors.size(); ++v)
-            if (!cursors[v].done && (pick < 0 || cursors[v].time < cursors[pick].time))
-                pick = static_cast<int>(v);
-        if (pick < 0) break;
+    while (!cursors.empty()) {
+        std::size_t pick = 0;
+        for (std::size_t v = 1; v < cursors.size(); ++v)
+            if (cursors[v].time < cursors[pick].time) pick = v;
         Cursor& c = cursors[pick];
+        if (c.time == voice_done) break;
         const VoiceDurations& notes = voices[pick];
-        events.push_back(Event{c.time, pick, c.next});
+        events.push_back(Event{c.time, static_cast<int>(pick), c.next});
         if (c.next == static_cast<int>(notes.size()) - 1)
-            c.done = true;
+            c.time = voice_done;
         else
             c.time += notes[c.next++];
     }
