@@ -32,7 +32,7 @@ void start_line(KoraState& ks, int iv, int ivx) {
     BlockState& blk = ks.blk;
     blk.iv = iv;
     blk.ivx = ivx;
-    blk.voice[ivx] = VoiceLine{};
+    blk.voice[ivx].clear();
     blk.begin_voice(ivx);
     blk.nbars = 0;
     if (blk.first_block && ks.hdr.pickuplen > 0) blk.lenbar_now = ks.hdr.pickuplen;
