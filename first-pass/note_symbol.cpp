@@ -10,14 +10,10 @@
 
 namespace kora {
 
-int code_units(char code) {
-    const int units = kor::units_of_code(code);
-    if (units == 0) {
-        kor::console().line("");
-        kor::console().line("You entered an invalid note-length value:" + kor::free_int(code - '0'));
-        kor::error_stop();
-    }
-    return units;
+void invalid_length_code(char code) {
+    kor::console().line("");
+    kor::console().line("You entered an invalid note-length value:" + kor::free_int(code - '0'));
+    kor::error_stop();
 }
 
 namespace {

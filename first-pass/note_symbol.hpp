@@ -2,6 +2,7 @@
 // "," pairs; the note's duration and the bars that the line's time completes.
 #pragma once
 
+#include "common/durations.hpp"
 #include "first-pass/symbol_cursor.hpp"
 
 namespace kora {
@@ -18,7 +19,14 @@ void count_note(SymbolCursor& cur);
 // reaches a bar line.
 void finish_note(SymbolCursor& cur, int duration, bool rest);
 
+// Stops the run on a note-length code that names no length.
+[[noreturn]] void invalid_length_code(char code);
+
 // A note-length code as units; any other code stops the run.
-int code_units(char code);
+inline int code_units(char code) {
+    const int units = kor::units_of_code(code);
+    if (units == 0) invalid_length_code(code);
+    return units;
+}
 
 }  // namespace kora
