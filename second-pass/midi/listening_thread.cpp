@@ -1,6 +1,7 @@
 #include "second-pass/midi/listening_thread.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <utility>
@@ -115,11 +116,18 @@ void ListeningThread::release() {
 
 void ListeningThread::listen() {
     try {
-        for (int slot = 0; take(slot); release()) listener_.hear(score_, copies_[static_cast<std::size_t>(slot)]);
+        std::optional<MidiWriter> writer;   // begun with the first block, which names the instruments
+        for (int slot = 0; take(slot); release()) {
+            listener_.hear(score_, copies_[static_cast<std::size_t>(slot)]);
+            if (!writer) writer.emplace(score_);
+            writer->play(score_, false);
+        }
         if (abandoned()) return;
+        if (!writer) writer.emplace(score_);
+        writer->play(score_, true);
         FileBytes bytes;
         std::ostream file(&bytes);
-        put_midi_file(file, score_);
+        writer->put(file);
         file_ = std::move(bytes.pieces);
         score_ = MidiScore{};   // its notes leave memory here, not on the engraving's thread
     } catch (...) {

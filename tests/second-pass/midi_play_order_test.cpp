@@ -32,6 +32,19 @@ std::vector<SoundingBar> bars_of(const std::vector<std::string>& marks) {
     return bars;
 }
 
+// The order found while the bars arrive one by one, each settled once the next is there.
+std::vector<int> order_as_heard(const std::vector<SoundingBar>& all) {
+    std::vector<SoundingBar> bars;
+    std::vector<int> order;
+    korb::midi::PlayOrder player;
+    for (const SoundingBar& b : all) {
+        bars.push_back(b);
+        for (int bar = 0; player.next(bars, static_cast<int>(bars.size()) - 1, false, bar);) order.push_back(bar);
+    }
+    for (int bar = 0; player.next(bars, static_cast<int>(bars.size()), true, bar);) order.push_back(bar);
+    return order;
+}
+
 TEST(MidiPlayOrder, RepeatsAndEndingsAsAMusicianPlaysThem) {
     struct Case { std::vector<std::string> bars; std::vector<int> order; };
     const Case cases[] = {
@@ -43,7 +56,10 @@ TEST(MidiPlayOrder, RepeatsAndEndingsAsAMusicianPlaysThem) {
         {{"|", "12:", "3"}, {0, 1, 0, 1, 0, 2}},                      // "1.2" played twice
         {{":", ":"}, {0, 0, 1, 1}},                                   // one section after another
     };
-    for (const Case& c : cases) EXPECT_EQ(korb::midi::play_order(bars_of(c.bars)), c.order);
+    for (const Case& c : cases) {
+        EXPECT_EQ(korb::midi::play_order(bars_of(c.bars)), c.order);
+        EXPECT_EQ(order_as_heard(bars_of(c.bars)), c.order);
+    }
 }
 
 TEST(MidiPlayOrder, EndingTextNamesItsPasses) {
