@@ -49,28 +49,33 @@ ListeningThread::ListeningThread(int tempo) {
 ListeningThread::~ListeningThread() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        abandoned_ = true;
+        abandoned_.store(true);
     }
     filled_.notify_one();
     join();
 }
 
 BlockCopy& ListeningThread::next_copy() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    freed_.wait(lock, [this] { return waiting_ < slots || failure_; });
-    if (failure_) std::rethrow_exception(failure_);
-    return copies_[static_cast<std::size_t>((front_ + waiting_) % slots)];
+    const unsigned handed = handed_.load(std::memory_order_relaxed);
+    if (handed - heard_.load() >= slots && !failed_.load()) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        engraver_asleep_.store(true);
+        freed_.wait(lock, [&] { return handed - heard_.load() < slots || failed_.load(); });
+        engraver_asleep_.store(false);
+    }
+    if (failed_.load()) std::rethrow_exception(failure_);
+    return copies_[handed % slots];
 }
 
 // The thread sleeps only while fewer than a batch of blocks wait: it is woken when
 // the batch is full, not for every block.
 void ListeningThread::hand_over() {
-    bool wake = false;
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        wake = ++waiting_ == batch;
+    const unsigned handed = handed_.load(std::memory_order_relaxed) + 1;
+    handed_.store(handed);
+    if (listener_asleep_.load() && handed - heard_.load() >= batch) {
+        { const std::lock_guard<std::mutex> lock(mutex_); }
+        filled_.notify_one();
     }
-    if (wake) filled_.notify_one();
 }
 
 void ListeningThread::close() {
@@ -92,26 +97,28 @@ void ListeningThread::join() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool ListeningThread::abandoned() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return abandoned_;
-}
+bool ListeningThread::abandoned() { return abandoned_.load(); }
 
 bool ListeningThread::take(int& slot) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (waiting_ == 0) filled_.wait(lock, [this] { return waiting_ >= batch || closed_ || abandoned_; });
-    if (abandoned_ || waiting_ == 0) return false;
-    slot = front_;
-    return true;
+    const unsigned heard = heard_.load(std::memory_order_relaxed);
+    if (handed_.load() == heard) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        listener_asleep_.store(true);
+        filled_.wait(lock, [&] { return handed_.load() - heard >= batch || closed_ || abandoned_; });
+        listener_asleep_.store(false);
+        if (abandoned_) return false;
+    }
+    if (handed_.load() == heard) return false;   // closed, and every block heard
+    slot = static_cast<int>(heard % slots);
+    return !abandoned();
 }
 
 void ListeningThread::release() {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        front_ = (front_ + 1) % slots;
-        --waiting_;
+    heard_.store(heard_.load(std::memory_order_relaxed) + 1);
+    if (engraver_asleep_.load()) {
+        { const std::lock_guard<std::mutex> lock(mutex_); }
+        freed_.notify_one();
     }
-    freed_.notify_one();
 }
 
 void ListeningThread::listen() {
@@ -134,6 +141,7 @@ void ListeningThread::listen() {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             failure_ = std::current_exception();
+            failed_.store(true);
         }
         freed_.notify_one();
     }

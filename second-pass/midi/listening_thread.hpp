@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -37,7 +38,7 @@ public:
     const std::vector<std::string>& finish();
 
 private:
-    static constexpr int slots = 16;  // blocks waiting at most: the copies stay few
+    static constexpr int slots = 64;  // blocks waiting at most: the copies stay few
     static constexpr int batch = 8;   // blocks that wake the thread: it sleeps seldom
 
     void listen();
@@ -46,16 +47,23 @@ private:
     bool abandoned();
     void join();
 
+    // The copies go round a ring: the engraving fills copy handed_ % slots, the
+    // thread hears copy heard_ % slots. Each side moves only its own count, so a
+    // block changes hands without a lock; a side takes the lock only to sleep, and
+    // the other wakes it only when it sleeps.
     MidiScore score_;
     BlockListener listener_;
     std::array<BlockCopy, slots> copies_;
+    std::atomic<unsigned> handed_{0};           // blocks handed over
+    std::atomic<unsigned> heard_{0};            // blocks heard
+    std::atomic<bool> listener_asleep_{false};  // the thread waits for blocks
+    std::atomic<bool> engraver_asleep_{false};  // the engraving waits for a free copy
+    std::atomic<bool> failed_{false};           // failure_ is set
     std::mutex mutex_;
-    std::condition_variable filled_;   // a block was handed over, or the end came
+    std::condition_variable filled_;   // a batch of blocks was handed over, or the end came
     std::condition_variable freed_;    // a copy is free again, or the listener failed
-    int front_ = 0;                    // the oldest block not yet heard
-    int waiting_ = 0;                  // blocks handed over and not yet heard
     bool closed_ = false;              // no more blocks come
-    bool abandoned_ = false;           // the run stopped: hear nothing more
+    std::atomic<bool> abandoned_{false};   // the run stopped: hear nothing more
     std::exception_ptr failure_;       // what stopped the listener
     std::vector<std::string> file_;    // the bytes of the .mid file, once built
     std::thread thread_;
