@@ -23,10 +23,6 @@ std::array<int, maxvoices + 1> last_read(const NoteRecords& nr) {
     return last;
 }
 
-void copy_table(const NoteTable& from, const std::array<int, maxvoices + 1>& last, VoiceWords& to) {
-    for (int v = 1; v <= maxvoices; ++v)
-        to[v].assign(from[v].begin(), from[v].begin() + last[v] + 1);
-}
 
 // Entries 0..count of a side list.
 template <std::size_t N>
@@ -37,18 +33,30 @@ void copy_used(const std::array<int, N>& from, int count, std::array<int, N>& to
 
 }  // namespace
 
+void VoiceWords::assign(const NoteTable& from, const std::array<int, maxvoices + 1>& last) {
+    std::size_t size = 0;
+    for (int v = 1; v <= maxvoices; ++v) size += static_cast<std::size_t>(last[v]) + 1;
+    words_.resize(size);
+    std::size_t at = 0;
+    for (int v = 1; v <= maxvoices; ++v) {
+        first_[static_cast<std::size_t>(v)] = at;
+        std::copy_n(from[v].begin(), last[v] + 1, words_.begin() + static_cast<std::ptrdiff_t>(at));
+        at += static_cast<std::size_t>(last[v]) + 1;
+    }
+}
+
 void copy_block(const NoteRecords& nr, const SlurState& slurs, BlockCopy& copy) {
     copy.nvmx = nr.nvmx;
     copy.ivmx = nr.ivmx;
     copy.nn = nr.nn;
     const std::array<int, maxvoices + 1> last = last_read(nr);
-    copy_table(nr.pitchlev, last, copy.pitchlev);
-    copy_table(nr.notedur, last, copy.notedur);
-    copy_table(nr.accword, last, copy.accword);
-    copy_table(nr.nflag1, last, copy.nflag1);
-    copy_table(nr.nflag2, last, copy.nflag2);
-    copy_table(nr.nflag3, last, copy.nflag3);
-    copy_table(nr.ornword, last, copy.ornword);
+    copy.pitchlev.assign(nr.pitchlev, last);
+    copy.notedur.assign(nr.notedur, last);
+    copy.accword.assign(nr.accword, last);
+    copy.nflag1.assign(nr.nflag1, last);
+    copy.nflag2.assign(nr.nflag2, last);
+    copy.nflag3.assign(nr.nflag3, last);
+    copy.ornword.assign(nr.ornword, last);
     copy.nchord = nr.nchord;
     copy_used(nr.chordrec, nr.nchord, copy.chordrec);
     copy_used(nr.chordorn, nr.nchord, copy.chordorn);

@@ -26,7 +26,16 @@ struct BlockContext {
 };
 
 // A per-note table of the block: [ivx][n] for the notes the listener reads (n from 1).
-using VoiceWords = std::array<std::vector<int>, maxvoices + 1>;
+// The voices lie one after the other in one buffer, so that a copy touches little memory.
+class VoiceWords {
+public:
+    const int* operator[](int voice) const { return words_.data() + first_[static_cast<std::size_t>(voice)]; }
+    void assign(const NoteTable& from, const std::array<int, maxvoices + 1>& last);
+
+private:
+    std::vector<int> words_;
+    std::array<std::size_t, maxvoices + 1> first_{};   // where entry 0 of each voice lies
+};
 
 // The note records' fields the listener reads, under the same names; the note tables
 // hold only the entries it reads, the side lists only their used entries.
