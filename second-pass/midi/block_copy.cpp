@@ -40,7 +40,10 @@ void VoiceWords::assign(const NoteTable& from, const std::array<int, maxvoices +
     std::size_t at = 0;
     for (int v = 1; v <= maxvoices; ++v) {
         first_[static_cast<std::size_t>(v)] = at;
-        std::copy_n(from[v].begin(), last[v] + 1, words_.begin() + static_cast<std::ptrdiff_t>(at));
+        if (last[v] == 0)
+            words_[at] = from[v][0];   // a voice without notes: no call to copy one word
+        else
+            std::copy_n(from[v].begin(), last[v] + 1, words_.begin() + static_cast<std::ptrdiff_t>(at));
         at += static_cast<std::size_t>(last[v]) + 1;
     }
 }
