@@ -1,45 +1,11 @@
 #include "second-pass/midi/listening_thread.hpp"
 
-#include <algorithm>
 #include <optional>
-#include <ostream>
-#include <streambuf>
 #include <utility>
 
 #include "second-pass/midi/write_midi.hpp"
 
 namespace korb::midi {
-
-namespace {
-
-// The bytes of a file in pieces, so that a long file is never copied as it grows.
-class FileBytes : public std::streambuf {
-public:
-    std::vector<std::string> pieces;
-
-protected:
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        const auto count = static_cast<std::size_t>(n);
-        if (pieces.empty() || pieces.back().size() + count > pieces.back().capacity()) {
-            pieces.emplace_back();
-            pieces.back().reserve(std::max(count, piece_size));
-        }
-        pieces.back().append(s, count);
-        return n;
-    }
-
-    int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        const char byte = traits_type::to_char_type(c);
-        xsputn(&byte, 1);
-        return c;
-    }
-
-private:
-    static constexpr std::size_t piece_size = 64 * 1024;
-};
-
-}  // namespace
 
 ListeningThread::ListeningThread(int tempo) {
     score_.tempo = tempo;
@@ -132,10 +98,7 @@ void ListeningThread::listen() {
         if (abandoned()) return;
         if (!writer) writer.emplace(score_);
         writer->play(score_, true);
-        FileBytes bytes;
-        std::ostream file(&bytes);
-        writer->put(file);
-        file_ = std::move(bytes.pieces);
+        file_ = writer->take_file();
         score_ = MidiScore{};   // its notes leave memory here, not on the engraving's thread
     } catch (...) {
         {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <sstream>
 
 namespace korb::midi {
 
@@ -19,6 +20,11 @@ void put_variable(std::string& out, unsigned value) {
 
 void put_number(std::ostream& out, unsigned value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+void put_track_head(std::ostream& out, const TrackBytes& track) {
+    out << "MTrk";
+    put_number(out, static_cast<unsigned>(track.body().size()), 4);
 }
 
 int clamp7(int v) { return std::clamp(v, 0, 127); }
@@ -94,9 +100,15 @@ void put_header(std::ostream& out, int tracks, int division) {
 }
 
 void put_track(std::ostream& out, const TrackBytes& track) {
-    out << "MTrk";
-    put_number(out, static_cast<unsigned>(track.body().size()), 4);
+    put_track_head(out, track);
     out.write(track.body().data(), static_cast<std::streamsize>(track.body().size()));
+}
+
+void take_track(TrackBytes& track, std::vector<std::string>& pieces) {
+    std::ostringstream head;
+    put_track_head(head, track);
+    pieces.push_back(head.str());
+    pieces.push_back(track.take_body());
 }
 
 }  // namespace korb::midi

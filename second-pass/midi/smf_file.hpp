@@ -5,6 +5,8 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace korb::midi {
 
@@ -24,6 +26,7 @@ public:
     void end(int tick);                           // the end-of-track event, last
 
     const std::string& body() const { return body_; }
+    std::string take_body() { return std::move(body_); }   // the track is done with
 
 private:
     void delta(int tick);
@@ -36,5 +39,8 @@ private:
 // The file's header chunk, then each track's chunk.
 void put_header(std::ostream& out, int tracks, int division);
 void put_track(std::ostream& out, const TrackBytes& track);
+// The chunk of a finished track as pieces of the file: its head, then its body,
+// moved out of the track rather than copied.
+void take_track(TrackBytes& track, std::vector<std::string>& pieces);
 
 }  // namespace korb::midi

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <queue>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -74,7 +76,7 @@ public:
     }
 
     // Everything still sounding stops; the track ends at `end`, after the last stop.
-    const TrackBytes& finish(int end) {
+    TrackBytes& finish(int end) {
         put_group();
         put_stops_through(end);
         bytes_.end(end);
@@ -228,19 +230,22 @@ void MidiWriter::play(const MidiScore& score, bool complete) {
     }
 }
 
-void MidiWriter::put(std::ostream& out) {
+std::vector<std::string> MidiWriter::take_file() {
     Tracks& t = *tracks_;
     const int end = std::max(t.end, t.at);
     t.conductor.bytes.end(end);
-    put_header(out, static_cast<int>(t.players.size()) + 1, ticks_per_quarter);
-    put_track(out, t.conductor.bytes);
-    for (TrackPlayer& p : t.players) put_track(out, p.finish(end));
+    std::ostringstream header;
+    put_header(header, static_cast<int>(t.players.size()) + 1, ticks_per_quarter);
+    std::vector<std::string> pieces{header.str()};
+    take_track(t.conductor.bytes, pieces);
+    for (TrackPlayer& p : t.players) take_track(p.finish(end), pieces);
+    return pieces;
 }
 
 void put_midi_file(std::ostream& out, const MidiScore& score) {
     MidiWriter writer(score);
     writer.play(score, true);
-    writer.put(out);
+    for (const std::string& piece : writer.take_file()) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
 }
 
 }  // namespace korb::midi

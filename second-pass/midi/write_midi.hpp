@@ -4,6 +4,8 @@
 
 #include <iosfwd>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "second-pass/midi/midi_score.hpp"
 
@@ -22,8 +24,9 @@ public:
 
     // Plays the bars that are settled; complete: the score has all its bars.
     void play(const MidiScore& score, bool complete);
-    // The file, after play(score, true).
-    void put(std::ostream& out);
+    // The bytes of the file in pieces, after play(score, true); the tracks are
+    // moved into them, not copied.
+    std::vector<std::string> take_file();
 
 private:
     struct Tracks;
