@@ -26,9 +26,19 @@ std::array<int, maxvoices + 1> last_read(const NoteRecords& nr) {
 
 // Entries 0..count of a side list.
 template <std::size_t N>
-void copy_used(const std::array<int, N>& from, int count, std::array<int, N>& to) {
+void copy_used(const std::array<int, N>& from, int count, SideList& to) {
     const auto n = static_cast<std::ptrdiff_t>(std::clamp(count, 0, static_cast<int>(N) - 1)) + 1;
-    std::copy(from.begin(), from.begin() + n, to.begin());
+    to.assign(from.begin(), from.begin() + n);
+}
+
+// The last grace note the block's groups name.
+int last_grace_note(const NoteRecords& nr) {
+    int last = 0;
+    for (int g = 1; g <= std::min(nr.ngrace, maxgraces); ++g) {
+        const int first = nr.gracefirst[g], count = nr.ngracenotes[g];
+        if (first >= 1 && count >= 1 && first + count - 1 <= maxgracenotes) last = std::max(last, first + count - 1);
+    }
+    return last;
 }
 
 }  // namespace
@@ -70,8 +80,9 @@ void copy_block(const NoteRecords& nr, const SlurState& slurs, BlockCopy& copy) 
     copy_used(nr.gracenote, nr.ngrace, copy.gracenote);
     copy_used(nr.ngracenotes, nr.ngrace, copy.ngracenotes);
     copy_used(nr.gracefirst, nr.ngrace, copy.gracefirst);
-    copy.gracelev = nr.gracelev;
-    copy.graceacc = nr.graceacc;
+    const int grace_notes = last_grace_note(nr);
+    copy_used(nr.gracelev, grace_notes, copy.gracelev);
+    copy_used(nr.graceacc, grace_notes, copy.graceacc);
     copy.nvolta = nr.nvolta;
     for (int k = 1; k <= std::min(nr.nvolta, maxvoltas); ++k) copy.voltatext[k] = nr.voltatext[k];
     copy.blockbar = nr.blockbar;

@@ -37,6 +37,10 @@ private:
     std::array<std::size_t, maxvoices + 1> first_{};   // where entry 0 of each voice lies
 };
 
+// A side list of the block, entries 0 .. its count (the entries used), so that
+// a copy holds only what the block has.
+using SideList = std::vector<int>;
+
 // The note records' fields the listener reads, under the same names; the note tables
 // hold only the entries it reads, the side lists only their used entries.
 struct BlockCopy {
@@ -49,19 +53,19 @@ struct BlockCopy {
     VoiceWords pitchlev, notedur, accword, nflag1, nflag2, nflag3, ornword;
     // Chord notes
     int nchord = 0;
-    Row<maxchords> chordrec{};
-    Row<maxchords> chordorn{};
+    SideList chordrec;
+    SideList chordorn;
     // Dynamics
     int ndyn = 0;
-    Row<maxdyns> dynrec{};
+    SideList dynrec;
     // Grace groups and grace notes
     int ngrace = 0;
-    Row<maxgraces> gracevoice{};
-    Row<maxgraces> gracenote{};
-    Row<maxgraces> ngracenotes{};
-    Row<maxgraces> gracefirst{};
-    Row<maxgracenotes> gracelev{};
-    Row<maxgracenotes> graceacc{};
+    SideList gracevoice;
+    SideList gracenote;
+    SideList ngracenotes;
+    SideList gracefirst;
+    SideList gracelev;
+    SideList graceacc;
     // Voltas
     int nvolta = 0;
     std::array<std::string, maxvoltas + 1> voltatext{};
@@ -72,8 +76,8 @@ struct BlockCopy {
     int mbrestlen = 0;
     // The slur list (ties are read from it)
     int nslur = 0;
-    Row<maxslurs> slurrec1{};
-    Row<maxslurs> slurrec2{};
+    SideList slurrec1;
+    SideList slurrec2;
 };
 
 // Copies the block's records into copy, reusing its storage; ctx is set by the caller.
