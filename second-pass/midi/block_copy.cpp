@@ -43,18 +43,24 @@ int last_grace_note(const NoteRecords& nr) {
 
 }  // namespace
 
-void VoiceWords::assign(const NoteTable& from, const std::array<int, maxvoices + 1>& last) {
-    std::size_t size = 0;
-    for (int v = 1; v <= maxvoices; ++v) size += static_cast<std::size_t>(last[v]) + 1;
-    words_.resize(size);
-    std::size_t at = 0;
+void NoteWords::assign(const NoteRecords& nr, const std::array<int, maxvoices + 1>& last) {
+    int notes = 0;
+    for (int v = 1; v <= maxvoices; ++v) notes += last[v] + 1;
+    words_.resize(static_cast<std::size_t>(notes) * tables);
+    int* out = words_.data();
+    int at = 0;
     for (int v = 1; v <= maxvoices; ++v) {
         first_[static_cast<std::size_t>(v)] = at;
-        if (last[v] == 0)
-            words_[at] = from[v][0];   // a voice without notes: no call to copy one word
-        else
-            std::copy_n(from[v].begin(), last[v] + 1, words_.begin() + static_cast<std::ptrdiff_t>(at));
-        at += static_cast<std::size_t>(last[v]) + 1;
+        at += last[v] + 1;
+        for (int n = 0; n <= last[v]; ++n, out += tables) {
+            out[pitchlev] = nr.pitchlev[v][n];
+            out[notedur] = nr.notedur[v][n];
+            out[accword] = nr.accword[v][n];
+            out[nflag1] = nr.nflag1[v][n];
+            out[nflag2] = nr.nflag2[v][n];
+            out[nflag3] = nr.nflag3[v][n];
+            out[ornword] = nr.ornword[v][n];
+        }
     }
 }
 
@@ -63,13 +69,7 @@ void copy_block(const NoteRecords& nr, const SlurState& slurs, BlockCopy& copy) 
     copy.ivmx = nr.ivmx;
     copy.nn = nr.nn;
     const std::array<int, maxvoices + 1> last = last_read(nr);
-    copy.pitchlev.assign(nr.pitchlev, last);
-    copy.notedur.assign(nr.notedur, last);
-    copy.accword.assign(nr.accword, last);
-    copy.nflag1.assign(nr.nflag1, last);
-    copy.nflag2.assign(nr.nflag2, last);
-    copy.nflag3.assign(nr.nflag3, last);
-    copy.ornword.assign(nr.ornword, last);
+    copy.notes.assign(nr, last);
     copy.nchord = nr.nchord;
     copy_used(nr.chordrec, nr.nchord, copy.chordrec);
     copy_used(nr.chordorn, nr.nchord, copy.chordorn);

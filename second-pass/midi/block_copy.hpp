@@ -25,16 +25,22 @@ struct BlockContext {
     bool repeat_at_end = false;                  // the block ends with a right repeat
 };
 
-// A per-note table of the block: [ivx][n] for the notes the listener reads (n from 1).
-// The voices lie one after the other in one buffer, so that a copy touches little memory.
-class VoiceWords {
+// The per-note words of the block that the listener reads, for its notes n (from 1)
+// of each voice: the words of a note side by side, the voices one after the other,
+// so that a copy touches little memory.
+class NoteWords {
 public:
-    const int* operator[](int voice) const { return words_.data() + first_[static_cast<std::size_t>(voice)]; }
-    void assign(const NoteTable& from, const std::array<int, maxvoices + 1>& last);
+    enum Table { pitchlev, notedur, accword, nflag1, nflag2, nflag3, ornword, tables };
+
+    int word(Table table, int voice, int note) const {
+        return words_[static_cast<std::size_t>((first_[static_cast<std::size_t>(voice)] + note) * tables + table)];
+    }
+    // Entries 0 .. last[ivx] of each voice.
+    void assign(const NoteRecords& nr, const std::array<int, maxvoices + 1>& last);
 
 private:
     std::vector<int> words_;
-    std::array<std::size_t, maxvoices + 1> first_{};   // where entry 0 of each voice lies
+    std::array<int, maxvoices + 1> first_{};   // the place of entry 0 of each voice
 };
 
 // A side list of the block, entries 0 .. its count (the entries used), so that
@@ -49,8 +55,15 @@ struct BlockCopy {
     Row<maxstaves> nvmx{};
     std::array<std::array<int, 3>, maxstaves + 1> ivmx{};
     Row<maxvoices> nn{};
-    // Notes
-    VoiceWords pitchlev, notedur, accword, nflag1, nflag2, nflag3, ornword;
+    // Notes: pitchlev(ivx, n) ... as in the note records
+    NoteWords notes;
+    int pitchlev(int voice, int note) const { return notes.word(NoteWords::pitchlev, voice, note); }
+    int notedur(int voice, int note) const { return notes.word(NoteWords::notedur, voice, note); }
+    int accword(int voice, int note) const { return notes.word(NoteWords::accword, voice, note); }
+    int nflag1(int voice, int note) const { return notes.word(NoteWords::nflag1, voice, note); }
+    int nflag2(int voice, int note) const { return notes.word(NoteWords::nflag2, voice, note); }
+    int nflag3(int voice, int note) const { return notes.word(NoteWords::nflag3, voice, note); }
+    int ornword(int voice, int note) const { return notes.word(NoteWords::ornword, voice, note); }
     // Chord notes
     int nchord = 0;
     SideList chordrec;
