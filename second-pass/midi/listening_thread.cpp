@@ -23,10 +23,11 @@ ListeningThread::~ListeningThread() {
 
 BlockCopy& ListeningThread::next_copy() {
     const unsigned handed = handed_.load(std::memory_order_relaxed);
-    if (handed - heard_.load() >= slots && !failed_.load()) {
+    if (handed - heard_seen_ >= slots) heard_seen_ = heard_.load();
+    if (handed - heard_seen_ >= slots && !failed_.load()) {
         std::unique_lock<std::mutex> lock(mutex_);
         engraver_asleep_.store(true);
-        freed_.wait(lock, [&] { return handed - heard_.load() < slots || failed_.load(); });
+        freed_.wait(lock, [&] { return handed - (heard_seen_ = heard_.load()) < slots || failed_.load(); });
         engraver_asleep_.store(false);
     }
     if (failed_.load()) std::rethrow_exception(failure_);
@@ -67,14 +68,14 @@ bool ListeningThread::abandoned() { return abandoned_.load(); }
 
 bool ListeningThread::take(int& slot) {
     const unsigned heard = heard_.load(std::memory_order_relaxed);
-    if (handed_.load() == heard) {
+    if (handed_seen_ == heard) handed_seen_ = handed_.load();
+    if (handed_seen_ == heard) {
         std::unique_lock<std::mutex> lock(mutex_);
         listener_asleep_.store(true);
-        filled_.wait(lock, [&] { return handed_.load() - heard >= batch || closed_ || abandoned_; });
+        filled_.wait(lock, [&] { return (handed_seen_ = handed_.load()) - heard >= batch || closed_ || abandoned_; });
         listener_asleep_.store(false);
-        if (abandoned_) return false;
     }
-    if (handed_.load() == heard) return false;   // closed, and every block heard
+    if (handed_seen_ == heard) return false;   // closed, and every block heard
     slot = static_cast<int>(heard % slots);
     return !abandoned();
 }

@@ -50,20 +50,28 @@ private:
     // The copies go round a ring: the engraving fills copy handed_ % slots, the
     // thread hears copy heard_ % slots. Each side moves only its own count, so a
     // block changes hands without a lock; a side takes the lock only to sleep, and
-    // the other wakes it only when it sleeps.
+    // the other wakes it only when it sleeps. What one side writes lies apart from
+    // what the other writes, and each reads the other's count only when its own
+    // view of it runs out.
+    static constexpr std::size_t line = 64;   // bytes of a cache line
     MidiScore score_;
     BlockListener listener_;
     std::array<BlockCopy, slots> copies_;
-    std::atomic<unsigned> handed_{0};           // blocks handed over
-    std::atomic<unsigned> heard_{0};            // blocks heard
-    std::atomic<bool> listener_asleep_{false};  // the thread waits for blocks
-    std::atomic<bool> engraver_asleep_{false};  // the engraving waits for a free copy
-    std::atomic<bool> failed_{false};           // failure_ is set
-    std::mutex mutex_;
+    // Written by the engraving:
+    alignas(line) std::atomic<unsigned> handed_{0};   // blocks handed over
+    unsigned heard_seen_ = 0;                         // heard_ as the engraving last read it
+    alignas(line) std::atomic<bool> engraver_asleep_{false};   // it waits for a free copy
+    // Written by the thread:
+    alignas(line) std::atomic<unsigned> heard_{0};    // blocks heard
+    unsigned handed_seen_ = 0;                        // handed_ as the thread last read it
+    alignas(line) std::atomic<bool> listener_asleep_{false};   // it waits for blocks
+    // Written once:
+    alignas(line) std::atomic<bool> failed_{false};   // failure_ is set
+    std::atomic<bool> abandoned_{false};              // the run stopped: hear nothing more
+    alignas(line) std::mutex mutex_;
     std::condition_variable filled_;   // a batch of blocks was handed over, or the end came
     std::condition_variable freed_;    // a copy is free again, or the listener failed
     bool closed_ = false;              // no more blocks come
-    std::atomic<bool> abandoned_{false};   // the run stopped: hear nothing more
     std::exception_ptr failure_;       // what stopped the listener
     std::vector<std::string> file_;    // the bytes of the .mid file, once built
     std::thread thread_;
