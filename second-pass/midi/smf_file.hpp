@@ -15,8 +15,6 @@ class TrackBytes {
 public:
     explicit TrackBytes(std::string_view name);   // "" for a track without a name
 
-    void reserve(std::size_t bytes) { body_.reserve(bytes); }
-
     void tempo(int tick, int quarters_per_minute);
     void time_signature(int tick, int count, int beat_units);   // beat in 64ths
     void key_signature(int tick, int key);
@@ -25,14 +23,20 @@ public:
     void note_off(int tick, int channel, int key);
     void end(int tick);                           // the end-of-track event, last
 
-    const std::string& body() const { return body_; }
-    std::string take_body() { return std::move(body_); }   // the track is done with
+    std::size_t size() const { return full_bytes_ + body_.size(); }   // bytes of the body
+    // The body in pieces, the earlier ones full; moved out, the track is done with.
+    std::vector<std::string> take_body();
+    void put_body(std::ostream& out) const;
 
 private:
     void delta(int tick);
     void meta(int tick, int type, std::string_view data);
 
-    std::string body_;
+    // A long track grows piece by piece, never copied as it grows.
+    static constexpr std::size_t piece_size = 64 * 1024;
+    std::vector<std::string> full_;   // the pieces filled so far
+    std::size_t full_bytes_ = 0;
+    std::string body_;                // the piece being filled
     int now_ = 0;
 };
 
