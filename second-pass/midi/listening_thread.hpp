@@ -38,8 +38,8 @@ public:
     const std::vector<std::string>& finish();
 
 private:
-    static constexpr int slots = 128; // blocks waiting at most: the copies stay few
-    static constexpr int batch = 64;  // blocks that wake the thread: it sleeps seldom
+    static constexpr int slots = 64; // blocks waiting at most: the copies stay few
+    static constexpr int batch = 32;  // blocks that wake the thread: it sleeps seldom
 
     void listen();
     bool take(int& slot);       // waits for a block; false once there are no more
