@@ -1,6 +1,7 @@
 // The MIDI listener and writer on a thread of their own: the blocks are handed over
-// as copies, a few at a time, and heard into the score while the engraving goes on;
-// after the last block the score is played out into the bytes of the .mid file.
+// as copies, a few at a time, heard into the score and played out bar by bar into
+// the tracks of the .mid file while the engraving goes on; after the last block only
+// the last bars are left to play.
 #pragma once
 
 #include <array>
@@ -38,8 +39,8 @@ public:
     const std::vector<std::string>& finish();
 
 private:
-    static constexpr int slots = 64; // blocks waiting at most: the copies stay few
-    static constexpr int batch = 32;  // blocks that wake the thread: it sleeps seldom
+    static constexpr int slots = 64;   // blocks waiting at most: the copies stay few
+    static constexpr int batch = 32;   // blocks that wake the thread: it sleeps seldom
 
     void listen();
     bool take(int& slot);       // waits for a block; false once there are no more

@@ -1,5 +1,6 @@
 // The music as it sounds, bar by bar in written order, gathered block by block
-// while korb reads the score; the repeats are played out only when it is written.
+// while korb reads the score; each bar is played out, repeats and all, once nothing
+// later can change it.
 #pragma once
 
 #include <array>
