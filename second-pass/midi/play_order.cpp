@@ -19,10 +19,11 @@ int last_pass(const std::string& text) {
     return passes.empty() ? 0 : *std::max_element(passes.begin(), passes.end());
 }
 
-// The first bar after an ending that is not played on this pass, into after; false
-// when the bars that would tell are not settled yet.
-bool after_ending(const std::vector<SoundingBar>& bars, int start, int settled, bool complete, int& after) {
-    int j = start + 1;
+// The first bar after an ending that is not played on this pass, into after, looking
+// from bar `from` on (the bars before it do not end it); false when the bars that
+// would tell are not settled yet.
+bool after_ending(const std::vector<SoundingBar>& bars, int from, int settled, bool complete, int& after) {
+    int j = from;
     while (j < settled && !bars[j].volta_start && !bars[j].volta_end && !bars[j - 1].right_repeat) ++j;
     after = j;
     return j < settled || complete;
@@ -60,8 +61,12 @@ bool PlayOrder::next(const std::vector<SoundingBar>& bars, int settled, bool com
         const SoundingBar& b = bars[at_];
         if (b.left_repeat && at_ != section_) { section_ = at_; pass_ = 1; }
         if (b.volta_start && !plays_on(b.volta_text, pass_)) {
-            int after = 0;
-            if (!after_ending(bars, at_, settled, complete, after)) return false;
+            int after = ending_start_ == at_ ? ending_looked_ : at_ + 1;
+            if (!after_ending(bars, after, settled, complete, after)) {
+                ending_start_ = at_;   // the next look goes on from here
+                ending_looked_ = after;
+                return false;
+            }
             at_ = after;
             continue;
         }

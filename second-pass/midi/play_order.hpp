@@ -35,6 +35,8 @@ private:
     int section_ = 0;              // where the open repeated section starts
     int pass_ = 1;
     bool playing_ = false;         // bar at_ was given; its repeat is still to be followed
+    int ending_start_ = -1;        // an ending skipped on this pass, its end not yet found
+    int ending_looked_ = 0;        // and the first bar not yet looked at for its end
 };
 
 }  // namespace korb::midi

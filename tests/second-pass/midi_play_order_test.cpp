@@ -55,6 +55,7 @@ TEST(MidiPlayOrder, RepeatsAndEndingsAsAMusicianPlaysThem) {
         {{"|", "1:", "2:", "3", "x"}, {0, 1, 0, 2, 0, 3, 4}},         // three endings
         {{"|", "12:", "3"}, {0, 1, 0, 1, 0, 2}},                      // "1.2" played twice
         {{":", ":"}, {0, 0, 1, 1}},                                   // one section after another
+        {{"2", "", "", "x", ""}, {3, 4}},                             // an ending not played on the first pass
     };
     for (const Case& c : cases) {
         EXPECT_EQ(korb::midi::play_order(bars_of(c.bars)), c.order);
