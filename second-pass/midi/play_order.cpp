@@ -22,7 +22,7 @@ int last_pass(const std::string& text) {
 // The first bar after an ending that is not played on this pass, into after, looking
 // from bar `from` on (the bars before it do not end it); false when the bars that
 // would tell are not settled yet.
-bool after_ending(const std::vector<SoundingBar>& bars, int from, int settled, bool complete, int& after) {
+bool after_ending(const SoundingBars& bars, int from, int settled, bool complete, int& after) {
     int j = from;
     while (j < settled && !bars[j].volta_start && !bars[j].volta_end && !bars[j - 1].right_repeat) ++j;
     after = j;
@@ -46,7 +46,7 @@ std::vector<int> volta_passes(const std::string& text) {
     return passes;
 }
 
-std::vector<int> play_order(const std::vector<SoundingBar>& bars) {
+std::vector<int> play_order(const SoundingBars& bars) {
     std::vector<int> order;
     PlayOrder player;
     const int n = static_cast<int>(bars.size());
@@ -54,7 +54,7 @@ std::vector<int> play_order(const std::vector<SoundingBar>& bars) {
     return order;
 }
 
-bool PlayOrder::next(const std::vector<SoundingBar>& bars, int settled, bool complete, int& bar) {
+bool PlayOrder::next(const SoundingBars& bars, int settled, bool complete, int& bar) {
     if (playing_ && !step_past(bars, settled, complete)) return false;
     playing_ = false;
     while (at_ < settled) {
@@ -79,7 +79,7 @@ bool PlayOrder::next(const std::vector<SoundingBar>& bars, int settled, bool com
 }
 
 // After bar at_ is played: on to the next bar, or back to the section's start.
-bool PlayOrder::step_past(const std::vector<SoundingBar>& bars, int settled, bool complete) {
+bool PlayOrder::step_past(const SoundingBars& bars, int settled, bool complete) {
     if (!bars[at_].right_repeat) { ++at_; return true; }
     if (at_ + 1 >= settled && !complete) return false;
     const bool ending_follows = at_ + 1 < settled && bars[at_ + 1].volta_start;

@@ -13,7 +13,7 @@ namespace korb::midi {
 std::vector<int> volta_passes(const std::string& text);
 
 // Indexes into bars, in playing order.
-std::vector<int> play_order(const std::vector<SoundingBar>& bars);
+std::vector<int> play_order(const SoundingBars& bars);
 
 // The playing order found bar by bar while the score is still being heard: a bar is
 // given only once the bars it depends on are settled, so the order is the same as
@@ -22,12 +22,12 @@ class PlayOrder {
 public:
     // The next bar to play, into bar; false when it is not yet known. bars[0 .. settled)
     // no longer change; complete: no bars come after them (settled is then bars.size()).
-    bool next(const std::vector<SoundingBar>& bars, int settled, bool complete, int& bar);
+    bool next(const SoundingBars& bars, int settled, bool complete, int& bar);
     // The first bar a repeat can still send the player back to.
     int section() const { return section_; }
 
 private:
-    bool step_past(const std::vector<SoundingBar>& bars, int settled, bool complete);
+    bool step_past(const SoundingBars& bars, int settled, bool complete);
 
     std::vector<int> sent_back_;   // per bar with a right repeat: times it sent the player back
     std::size_t played_ = 0;       // bars given so far

@@ -11,11 +11,12 @@
 namespace {
 
 using korb::midi::SoundingBar;
+using korb::midi::SoundingBars;
 
 // One bar per letter: "|" a left repeat, ":" a right repeat at the end of the bar,
 // digits an ending that starts with the bar ("12" is "1.2"), "x" an ending closed before it.
-std::vector<SoundingBar> bars_of(const std::vector<std::string>& marks) {
-    std::vector<SoundingBar> bars;
+SoundingBars bars_of(const std::vector<std::string>& marks) {
+    SoundingBars bars;
     for (const std::string& m : marks) {
         SoundingBar b;
         b.left_repeat = m.find('|') != std::string::npos;
@@ -33,8 +34,8 @@ std::vector<SoundingBar> bars_of(const std::vector<std::string>& marks) {
 }
 
 // The order found while the bars arrive one by one, each settled once the next is there.
-std::vector<int> order_as_heard(const std::vector<SoundingBar>& all) {
-    std::vector<SoundingBar> bars;
+std::vector<int> order_as_heard(const SoundingBars& all) {
+    SoundingBars bars;
     std::vector<int> order;
     korb::midi::PlayOrder player;
     for (const SoundingBar& b : all) {
