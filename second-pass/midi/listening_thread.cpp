@@ -27,6 +27,7 @@ BlockCopy& ListeningThread::next_copy() {
     if (handed - heard_seen_ >= slots && !failed_.load()) {
         std::unique_lock<std::mutex> lock(mutex_);
         engraver_asleep_.store(true);
+        filled_.notify_one();   // the thread may still sleep, its last wake-up not given
         freed_.wait(lock, [&] { return handed - (heard_seen_ = heard_.load()) < slots || failed_.load(); });
         engraver_asleep_.store(false);
     }
@@ -39,10 +40,16 @@ BlockCopy& ListeningThread::next_copy() {
 void ListeningThread::hand_over() {
     const unsigned handed = handed_.load(std::memory_order_relaxed) + 1;
     handed_.store(handed);
-    if (listener_asleep_.load() && handed - heard_.load() >= batch) {
-        { const std::lock_guard<std::mutex> lock(mutex_); }
-        filled_.notify_one();
-    }
+    if (listener_asleep_.load() && handed - heard_.load() >= batch) wake_listener();
+}
+
+// Not while the thread holds the lock (it is going to sleep, or was stopped on its
+// way): then a later block wakes it, or the last, or the ring once it is full.
+void ListeningThread::wake_listener() {
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    lock.unlock();
+    filled_.notify_one();
 }
 
 void ListeningThread::close() {

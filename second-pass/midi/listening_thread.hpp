@@ -43,6 +43,7 @@ private:
     static constexpr int batch = 32;   // blocks that wake the thread: it sleeps seldom
 
     void listen();
+    void wake_listener();       // a batch waits for the thread
     bool take(int& slot);       // waits for a block; false once there are no more
     void release();             // the block at the front is heard
     bool abandoned();
