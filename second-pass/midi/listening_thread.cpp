@@ -7,6 +7,14 @@
 
 namespace korb::midi {
 
+namespace {
+
+// The blocks waiting that wake the thread once `heard` blocks are heard: the first
+// block at once, so that the thread is under way before the ring can fill.
+unsigned wake_at(unsigned heard) { return heard == 0 ? 1 : ListeningThread::batch; }
+
+}  // namespace
+
 ListeningThread::ListeningThread(int tempo) {
     score_.tempo = tempo;
     thread_ = std::thread([this] { listen(); });
@@ -40,7 +48,8 @@ BlockCopy& ListeningThread::next_copy() {
 void ListeningThread::hand_over() {
     const unsigned handed = handed_.load(std::memory_order_relaxed) + 1;
     handed_.store(handed);
-    if (listener_asleep_.load() && handed - heard_.load() >= batch) wake_listener();
+    const unsigned heard = heard_.load();
+    if (listener_asleep_.load() && handed - heard >= wake_at(heard)) wake_listener();
 }
 
 // Not while the thread holds the lock (it is going to sleep, or was stopped on its
@@ -79,7 +88,7 @@ bool ListeningThread::take(int& slot) {
     if (handed_seen_ == heard) {
         std::unique_lock<std::mutex> lock(mutex_);
         listener_asleep_.store(true);
-        filled_.wait(lock, [&] { return (handed_seen_ = handed_.load()) - heard >= batch || closed_ || abandoned_; });
+        filled_.wait(lock, [&] { return (handed_seen_ = handed_.load()) - heard >= wake_at(heard) || closed_ || abandoned_; });
         listener_asleep_.store(false);
     }
     if (handed_seen_ == heard) return false;   // closed, and every block heard

@@ -38,9 +38,10 @@ public:
     // listener or the writer. Call once, after the last block.
     const std::vector<std::string>& finish();
 
+    static constexpr unsigned batch = 32;   // blocks that wake the thread: it sleeps seldom
+
 private:
     static constexpr int slots = 64;   // blocks waiting at most: the copies stay few
-    static constexpr int batch = 32;   // blocks that wake the thread: it sleeps seldom
 
     void listen();
     void wake_listener();       // a batch waits for the thread
