@@ -48,8 +48,9 @@ BlockCopy& ListeningThread::next_copy() {
 void ListeningThread::hand_over() {
     const unsigned handed = handed_.load(std::memory_order_relaxed) + 1;
     handed_.store(handed);
+    if (!listener_asleep_.load()) return;
     const unsigned heard = heard_.load();
-    if (listener_asleep_.load() && handed - heard >= wake_at(heard)) wake_listener();
+    if (handed - heard >= wake_at(heard)) wake_listener();
 }
 
 // Not while the thread holds the lock (it is going to sleep, or was stopped on its
