@@ -23,32 +23,53 @@ std::array<int, maxvoices + 1> last_read(const NoteRecords& nr) {
     return last;
 }
 
-void copy_table(const NoteTable& from, const std::array<int, maxvoices + 1>& last, VoiceWords& to) {
-    for (int v = 1; v <= maxvoices; ++v)
-        to[v].assign(from[v].begin(), from[v].begin() + last[v] + 1);
-}
 
 // Entries 0..count of a side list.
 template <std::size_t N>
-void copy_used(const std::array<int, N>& from, int count, std::array<int, N>& to) {
+void copy_used(const std::array<int, N>& from, int count, SideList& to) {
     const auto n = static_cast<std::ptrdiff_t>(std::clamp(count, 0, static_cast<int>(N) - 1)) + 1;
-    std::copy(from.begin(), from.begin() + n, to.begin());
+    to.assign(from.begin(), from.begin() + n);
+}
+
+// The last grace note the block's groups name.
+int last_grace_note(const NoteRecords& nr) {
+    int last = 0;
+    for (int g = 1; g <= std::min(nr.ngrace, maxgraces); ++g) {
+        const int first = nr.gracefirst[g], count = nr.ngracenotes[g];
+        if (first >= 1 && count >= 1 && first + count - 1 <= maxgracenotes) last = std::max(last, first + count - 1);
+    }
+    return last;
 }
 
 }  // namespace
+
+void NoteWords::assign(const NoteRecords& nr, const std::array<int, maxvoices + 1>& last) {
+    int notes = 0;
+    for (int v = 1; v <= maxvoices; ++v) notes += last[v] + 1;
+    words_.resize(static_cast<std::size_t>(notes) * tables);
+    int* out = words_.data();
+    int at = 0;
+    for (int v = 1; v <= maxvoices; ++v) {
+        first_[static_cast<std::size_t>(v)] = at;
+        at += last[v] + 1;
+        for (int n = 0; n <= last[v]; ++n, out += tables) {
+            out[pitchlev] = nr.pitchlev[v][n];
+            out[notedur] = nr.notedur[v][n];
+            out[accword] = nr.accword[v][n];
+            out[nflag1] = nr.nflag1[v][n];
+            out[nflag2] = nr.nflag2[v][n];
+            out[nflag3] = nr.nflag3[v][n];
+            out[ornword] = nr.ornword[v][n];
+        }
+    }
+}
 
 void copy_block(const NoteRecords& nr, const SlurState& slurs, BlockCopy& copy) {
     copy.nvmx = nr.nvmx;
     copy.ivmx = nr.ivmx;
     copy.nn = nr.nn;
     const std::array<int, maxvoices + 1> last = last_read(nr);
-    copy_table(nr.pitchlev, last, copy.pitchlev);
-    copy_table(nr.notedur, last, copy.notedur);
-    copy_table(nr.accword, last, copy.accword);
-    copy_table(nr.nflag1, last, copy.nflag1);
-    copy_table(nr.nflag2, last, copy.nflag2);
-    copy_table(nr.nflag3, last, copy.nflag3);
-    copy_table(nr.ornword, last, copy.ornword);
+    copy.notes.assign(nr, last);
     copy.nchord = nr.nchord;
     copy_used(nr.chordrec, nr.nchord, copy.chordrec);
     copy_used(nr.chordorn, nr.nchord, copy.chordorn);
@@ -59,8 +80,9 @@ void copy_block(const NoteRecords& nr, const SlurState& slurs, BlockCopy& copy) 
     copy_used(nr.gracenote, nr.ngrace, copy.gracenote);
     copy_used(nr.ngracenotes, nr.ngrace, copy.ngracenotes);
     copy_used(nr.gracefirst, nr.ngrace, copy.gracefirst);
-    copy.gracelev = nr.gracelev;
-    copy.graceacc = nr.graceacc;
+    const int grace_notes = last_grace_note(nr);
+    copy_used(nr.gracelev, grace_notes, copy.gracelev);
+    copy_used(nr.graceacc, grace_notes, copy.graceacc);
     copy.nvolta = nr.nvolta;
     for (int k = 1; k <= std::min(nr.nvolta, maxvoltas); ++k) copy.voltatext[k] = nr.voltatext[k];
     copy.blockbar = nr.blockbar;

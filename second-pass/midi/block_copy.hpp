@@ -25,8 +25,27 @@ struct BlockContext {
     bool repeat_at_end = false;                  // the block ends with a right repeat
 };
 
-// A per-note table of the block: [ivx][n] for the notes the listener reads (n from 1).
-using VoiceWords = std::array<std::vector<int>, maxvoices + 1>;
+// The per-note words of the block that the listener reads, for its notes n (from 1)
+// of each voice: the words of a note side by side, the voices one after the other,
+// so that a copy touches little memory.
+class NoteWords {
+public:
+    enum Table { pitchlev, notedur, accword, nflag1, nflag2, nflag3, ornword, tables };
+
+    int word(Table table, int voice, int note) const {
+        return words_[static_cast<std::size_t>((first_[static_cast<std::size_t>(voice)] + note) * tables + table)];
+    }
+    // Entries 0 .. last[ivx] of each voice.
+    void assign(const NoteRecords& nr, const std::array<int, maxvoices + 1>& last);
+
+private:
+    std::vector<int> words_;
+    std::array<int, maxvoices + 1> first_{};   // the place of entry 0 of each voice
+};
+
+// A side list of the block, entries 0 .. its count (the entries used), so that
+// a copy holds only what the block has.
+using SideList = std::vector<int>;
 
 // The note records' fields the listener reads, under the same names; the note tables
 // hold only the entries it reads, the side lists only their used entries.
@@ -36,23 +55,30 @@ struct BlockCopy {
     Row<maxstaves> nvmx{};
     std::array<std::array<int, 3>, maxstaves + 1> ivmx{};
     Row<maxvoices> nn{};
-    // Notes
-    VoiceWords pitchlev, notedur, accword, nflag1, nflag2, nflag3, ornword;
+    // Notes: pitchlev(ivx, n) ... as in the note records
+    NoteWords notes;
+    int pitchlev(int voice, int note) const { return notes.word(NoteWords::pitchlev, voice, note); }
+    int notedur(int voice, int note) const { return notes.word(NoteWords::notedur, voice, note); }
+    int accword(int voice, int note) const { return notes.word(NoteWords::accword, voice, note); }
+    int nflag1(int voice, int note) const { return notes.word(NoteWords::nflag1, voice, note); }
+    int nflag2(int voice, int note) const { return notes.word(NoteWords::nflag2, voice, note); }
+    int nflag3(int voice, int note) const { return notes.word(NoteWords::nflag3, voice, note); }
+    int ornword(int voice, int note) const { return notes.word(NoteWords::ornword, voice, note); }
     // Chord notes
     int nchord = 0;
-    Row<maxchords> chordrec{};
-    Row<maxchords> chordorn{};
+    SideList chordrec;
+    SideList chordorn;
     // Dynamics
     int ndyn = 0;
-    Row<maxdyns> dynrec{};
+    SideList dynrec;
     // Grace groups and grace notes
     int ngrace = 0;
-    Row<maxgraces> gracevoice{};
-    Row<maxgraces> gracenote{};
-    Row<maxgraces> ngracenotes{};
-    Row<maxgraces> gracefirst{};
-    Row<maxgracenotes> gracelev{};
-    Row<maxgracenotes> graceacc{};
+    SideList gracevoice;
+    SideList gracenote;
+    SideList ngracenotes;
+    SideList gracefirst;
+    SideList gracelev;
+    SideList graceacc;
     // Voltas
     int nvolta = 0;
     std::array<std::string, maxvoltas + 1> voltatext{};
@@ -63,8 +89,8 @@ struct BlockCopy {
     int mbrestlen = 0;
     // The slur list (ties are read from it)
     int nslur = 0;
-    Row<maxslurs> slurrec1{};
-    Row<maxslurs> slurrec2{};
+    SideList slurrec1;
+    SideList slurrec2;
 };
 
 // Copies the block's records into copy, reusing its storage; ctx is set by the caller.

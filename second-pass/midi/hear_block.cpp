@@ -57,7 +57,7 @@ void time_voice(const BlockCopy& nr, int voice, VoiceTiming& t) {
     int at = 0;
     int first = 1;   // first note of the group that the next written value closes
     for (int n = 1; n <= count; ++n) {
-        const int units = nr.notedur[voice][n];
+        const int units = nr.notedur(voice, n);
         if (units <= 0) continue;   // an xtuplet note before the last one
         const long long total = static_cast<long long>(units) * ticks_per_unit;
         const int members = n - first + 1;
@@ -178,7 +178,7 @@ void add_notes_of_voice(const BlockCopy& nr, int voice, int staffvoice, const Vo
         h.length = t.length[n];
         h.rest = is_rest(nr, voice, n);
         h.fermata = has_fermata(nr, voice, n);
-        if (!h.rest) h.main = {nr.pitchlev[voice][n], accidental_of(nr, voice, n)};
+        if (!h.rest) h.main = {nr.pitchlev(voice, n), accidental_of(nr, voice, n)};
         notes.push_back(h);
     }
 }

@@ -1,8 +1,6 @@
 #include "second-pass/midi/listening_thread.hpp"
 
-#include <algorithm>
-#include <ostream>
-#include <streambuf>
+#include <optional>
 #include <utility>
 
 #include "second-pass/midi/write_midi.hpp"
@@ -11,32 +9,9 @@ namespace korb::midi {
 
 namespace {
 
-// The bytes of a file in pieces, so that a long file is never copied as it grows.
-class FileBytes : public std::streambuf {
-public:
-    std::vector<std::string> pieces;
-
-protected:
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        const auto count = static_cast<std::size_t>(n);
-        if (pieces.empty() || pieces.back().size() + count > pieces.back().capacity()) {
-            pieces.emplace_back();
-            pieces.back().reserve(std::max(count, piece_size));
-        }
-        pieces.back().append(s, count);
-        return n;
-    }
-
-    int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        const char byte = traits_type::to_char_type(c);
-        xsputn(&byte, 1);
-        return c;
-    }
-
-private:
-    static constexpr std::size_t piece_size = 64 * 1024;
-};
+// The blocks waiting that wake the thread once `heard` blocks are heard: the first
+// block at once, so that the thread is under way before the ring can fill.
+unsigned wake_at(unsigned heard) { return heard == 0 ? 1 : ListeningThread::batch; }
 
 }  // namespace
 
@@ -48,28 +23,43 @@ ListeningThread::ListeningThread(int tempo) {
 ListeningThread::~ListeningThread() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        abandoned_ = true;
+        abandoned_.store(true);
     }
     filled_.notify_one();
     join();
 }
 
 BlockCopy& ListeningThread::next_copy() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    freed_.wait(lock, [this] { return waiting_ < slots || failure_; });
-    if (failure_) std::rethrow_exception(failure_);
-    return copies_[static_cast<std::size_t>((front_ + waiting_) % slots)];
+    const unsigned handed = handed_.load(std::memory_order_relaxed);
+    if (handed - heard_seen_ >= slots) heard_seen_ = heard_.load();
+    if (handed - heard_seen_ >= slots && !failed_.load()) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        engraver_asleep_.store(true);
+        filled_.notify_one();   // the thread may still sleep, its last wake-up not given
+        freed_.wait(lock, [&] { return handed - (heard_seen_ = heard_.load()) < slots || failed_.load(); });
+        engraver_asleep_.store(false);
+    }
+    if (failed_.load()) std::rethrow_exception(failure_);
+    return copies_[handed % slots];
 }
 
 // The thread sleeps only while fewer than a batch of blocks wait: it is woken when
 // the batch is full, not for every block.
 void ListeningThread::hand_over() {
-    bool wake = false;
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        wake = ++waiting_ == batch;
-    }
-    if (wake) filled_.notify_one();
+    const unsigned handed = handed_.load(std::memory_order_relaxed) + 1;
+    handed_.store(handed);
+    if (!listener_asleep_.load()) return;
+    const unsigned heard = heard_.load();
+    if (handed - heard >= wake_at(heard)) wake_listener();
+}
+
+// Not while the thread holds the lock (it is going to sleep, or was stopped on its
+// way): then a later block wakes it, or the last, or the ring once it is full.
+void ListeningThread::wake_listener() {
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    lock.unlock();
+    filled_.notify_one();
 }
 
 void ListeningThread::close() {
@@ -91,41 +81,48 @@ void ListeningThread::join() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool ListeningThread::abandoned() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return abandoned_;
-}
+bool ListeningThread::abandoned() { return abandoned_.load(); }
 
 bool ListeningThread::take(int& slot) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (waiting_ == 0) filled_.wait(lock, [this] { return waiting_ >= batch || closed_ || abandoned_; });
-    if (abandoned_ || waiting_ == 0) return false;
-    slot = front_;
-    return true;
+    const unsigned heard = heard_.load(std::memory_order_relaxed);
+    if (handed_seen_ == heard) handed_seen_ = handed_.load();
+    if (handed_seen_ == heard) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        listener_asleep_.store(true);
+        filled_.wait(lock, [&] { return (handed_seen_ = handed_.load()) - heard >= wake_at(heard) || closed_ || abandoned_; });
+        listener_asleep_.store(false);
+    }
+    if (handed_seen_ == heard) return false;   // closed, and every block heard
+    slot = static_cast<int>(heard % slots);
+    return !abandoned();
 }
 
 void ListeningThread::release() {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        front_ = (front_ + 1) % slots;
-        --waiting_;
+    heard_.store(heard_.load(std::memory_order_relaxed) + 1);
+    if (engraver_asleep_.load()) {
+        { const std::lock_guard<std::mutex> lock(mutex_); }
+        freed_.notify_one();
     }
-    freed_.notify_one();
 }
 
 void ListeningThread::listen() {
     try {
-        for (int slot = 0; take(slot); release()) listener_.hear(score_, copies_[static_cast<std::size_t>(slot)]);
+        std::optional<MidiWriter> writer;   // begun with the first block, which names the instruments
+        for (int slot = 0; take(slot); release()) {
+            listener_.hear(score_, copies_[static_cast<std::size_t>(slot)]);
+            if (!writer) writer.emplace(score_);
+            writer->play(score_, false);
+        }
         if (abandoned()) return;
-        FileBytes bytes;
-        std::ostream file(&bytes);
-        put_midi_file(file, score_);
-        file_ = std::move(bytes.pieces);
+        if (!writer) writer.emplace(score_);
+        writer->play(score_, true);
+        file_ = writer->take_file();
         score_ = MidiScore{};   // its notes leave memory here, not on the engraving's thread
     } catch (...) {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             failure_ = std::current_exception();
+            failed_.store(true);
         }
         freed_.notify_one();
     }

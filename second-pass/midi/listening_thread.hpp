@@ -1,9 +1,11 @@
 // The MIDI listener and writer on a thread of their own: the blocks are handed over
-// as copies, a few at a time, and heard into the score while the engraving goes on;
-// after the last block the score is played out into the bytes of the .mid file.
+// as copies, a few at a time, heard into the score and played out bar by bar into
+// the tracks of the .mid file while the engraving goes on; after the last block only
+// the last bars are left to play.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -36,26 +38,43 @@ public:
     // listener or the writer. Call once, after the last block.
     const std::vector<std::string>& finish();
 
+    static constexpr unsigned batch = 32;   // blocks that wake the thread: it sleeps seldom
+
 private:
-    static constexpr int slots = 16;  // blocks waiting at most: the copies stay few
-    static constexpr int batch = 8;   // blocks that wake the thread: it sleeps seldom
+    static constexpr int slots = 64;   // blocks waiting at most: the copies stay few
 
     void listen();
+    void wake_listener();       // a batch waits for the thread
     bool take(int& slot);       // waits for a block; false once there are no more
     void release();             // the block at the front is heard
     bool abandoned();
     void join();
 
+    // The copies go round a ring: the engraving fills copy handed_ % slots, the
+    // thread hears copy heard_ % slots. Each side moves only its own count, so a
+    // block changes hands without a lock; a side takes the lock only to sleep, and
+    // the other wakes it only when it sleeps. What one side writes lies apart from
+    // what the other writes, and each reads the other's count only when its own
+    // view of it runs out.
+    static constexpr std::size_t line = 64;   // bytes of a cache line
     MidiScore score_;
     BlockListener listener_;
     std::array<BlockCopy, slots> copies_;
-    std::mutex mutex_;
-    std::condition_variable filled_;   // a block was handed over, or the end came
+    // Written by the engraving:
+    alignas(line) std::atomic<unsigned> handed_{0};   // blocks handed over
+    unsigned heard_seen_ = 0;                         // heard_ as the engraving last read it
+    alignas(line) std::atomic<bool> engraver_asleep_{false};   // it waits for a free copy
+    // Written by the thread:
+    alignas(line) std::atomic<unsigned> heard_{0};    // blocks heard
+    unsigned handed_seen_ = 0;                        // handed_ as the thread last read it
+    alignas(line) std::atomic<bool> listener_asleep_{false};   // it waits for blocks
+    // Written once:
+    alignas(line) std::atomic<bool> failed_{false};   // failure_ is set
+    std::atomic<bool> abandoned_{false};              // the run stopped: hear nothing more
+    alignas(line) std::mutex mutex_;
+    std::condition_variable filled_;   // a batch of blocks was handed over, or the end came
     std::condition_variable freed_;    // a copy is free again, or the listener failed
-    int front_ = 0;                    // the oldest block not yet heard
-    int waiting_ = 0;                  // blocks handed over and not yet heard
     bool closed_ = false;              // no more blocks come
-    bool abandoned_ = false;           // the run stopped: hear nothing more
     std::exception_ptr failure_;       // what stopped the listener
     std::vector<std::string> file_;    // the bytes of the .mid file, once built
     std::thread thread_;

@@ -1,5 +1,6 @@
 // The music as it sounds, bar by bar in written order, gathered block by block
-// while korb reads the score; the repeats are played out only when it is written.
+// while korb reads the score; each bar is played out, repeats and all, once nothing
+// later can change it.
 #pragma once
 
 #include <array>
@@ -55,6 +56,10 @@ struct SoundingBar {
     std::vector<Pause> pauses;
 };
 
+// The bars of the score, in blocks of storage, so that a long score's bars are never
+// moved (nor the listener held up) as they grow.
+using SoundingBars = std::deque<SoundingBar>;
+
 struct Instrument {
     std::string name;
     int program = 0;     // General MIDI program, 0 = piano
@@ -71,7 +76,7 @@ struct OpenTie {
 struct MidiScore {
     int tempo = default_tempo;
     std::vector<Instrument> instruments;        // track k is instruments[k - 1]
-    std::vector<SoundingBar> bars;
+    SoundingBars bars;
     // Bar by bar, each bar's notes together; in blocks of storage, so that a long
     // score's notes are never moved as they grow.
     std::deque<SoundingNote> notes;

@@ -22,31 +22,31 @@ bool in_block(int voice, int note) { return voice >= 1 && voice <= maxvoices && 
 }  // namespace
 
 bool is_rest(const BlockCopy& nr, int voice, int note) {
-    return has(nr.nflag3[voice][note], nflag3::rest);
+    return has(nr.nflag3(voice, note), nflag3::rest);
 }
 
 WrittenAccidental accidental_of(const BlockCopy& nr, int voice, int note) {
-    const int word = nr.accword[voice][note];
+    const int word = nr.accword(voice, note);
     return from_code(get(word, accword::accidental), has(word, accword::doubled));
 }
 
 bool has_fermata(const BlockCopy& nr, int voice, int note) {
-    return has(nr.ornword[voice][note], ornword::fermata);
+    return has(nr.ornword(voice, note), ornword::fermata);
 }
 
 bool key_change_before(const BlockCopy& nr, int note) {
-    return in_block(1, note) && has(nr.nflag1[1][note], nflag1::key_change);
+    return in_block(1, note) && has(nr.nflag1(1, note), nflag1::key_change);
 }
 
 BarMarks bar_marks_before(const BlockCopy& nr, int note) {
     if (!in_block(1, note)) return {};
-    const int word = nr.nflag2[1][note];
+    const int word = nr.nflag2(1, note);
     return {has(word, nflag2::left_repeat), has(word, nflag2::right_repeat),
             has(word, nflag2::volta_start), has(word, nflag2::volta_end)};
 }
 
 bool grace_group_after(const BlockCopy& nr, int voice, int note) {
-    const int word = nr.nflag1[voice][note];
+    const int word = nr.nflag1(voice, note);
     return has(word, nflag1::grace_after_a) || has(word, nflag1::grace_after_w);
 }
 

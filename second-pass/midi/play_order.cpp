@@ -19,13 +19,18 @@ int last_pass(const std::string& text) {
     return passes.empty() ? 0 : *std::max_element(passes.begin(), passes.end());
 }
 
-// The first bar after an ending that is not played on this pass.
-int after_ending(const std::vector<SoundingBar>& bars, int start) {
-    int j = start + 1;
-    const int n = static_cast<int>(bars.size());
-    while (j < n && !bars[j].volta_start && !bars[j].volta_end && !bars[j - 1].right_repeat) ++j;
-    return j;
+// The first bar after an ending that is not played on this pass, into after, looking
+// from bar `from` on (the bars before it do not end it); false when the bars that
+// would tell are not settled yet.
+bool after_ending(const SoundingBars& bars, int from, int settled, bool complete, int& after) {
+    int j = from;
+    while (j < settled && !bars[j].volta_start && !bars[j].volta_end && !bars[j - 1].right_repeat) ++j;
+    after = j;
+    return j < settled || complete;
 }
+
+// No input makes the piece endless: a piece of n bars plays at most this many.
+std::size_t longest_of(std::size_t n) { return 10 * n + 1000; }
 
 }  // namespace
 
@@ -41,31 +46,59 @@ std::vector<int> volta_passes(const std::string& text) {
     return passes;
 }
 
-std::vector<int> play_order(const std::vector<SoundingBar>& bars) {
-    const int n = static_cast<int>(bars.size());
-    const std::size_t longest = 10 * bars.size() + 1000;   // no input makes the piece endless
+std::vector<int> play_order(const SoundingBars& bars) {
     std::vector<int> order;
-    std::vector<int> sent_back(bars.size(), 0);
-    int section = 0;   // where the open repeated section starts
-    int pass = 1;
-    for (int i = 0; i < n;) {
-        const SoundingBar& bar = bars[i];
-        if (bar.left_repeat && i != section) { section = i; pass = 1; }
-        if (bar.volta_start && !plays_on(bar.volta_text, pass)) { i = after_ending(bars, i); continue; }
-        order.push_back(i);
-        if (!bar.right_repeat) { ++i; continue; }
-        const bool ending_follows = i + 1 < n && bars[i + 1].volta_start;
-        const bool again = ending_follows ? last_pass(bars[i + 1].volta_text) > pass : pass == 1;
-        if (again && sent_back[i] < most_passes && order.size() < longest) {
-            ++sent_back[i];
-            ++pass;
-            i = section;
-        } else {
-            pass = 1;
-            section = ++i;
+    PlayOrder player;
+    const int n = static_cast<int>(bars.size());
+    for (int bar = 0; player.next(bars, n, true, bar);) order.push_back(bar);
+    return order;
+}
+
+bool PlayOrder::next(const SoundingBars& bars, int settled, bool complete, int& bar) {
+    if (playing_ && !step_past(bars, settled, complete)) return false;
+    playing_ = false;
+    while (at_ < settled) {
+        const SoundingBar& b = bars[at_];
+        if (b.left_repeat && at_ != section_) { section_ = at_; pass_ = 1; }
+        if (b.volta_start && !plays_on(b.volta_text, pass_)) {
+            int after = ending_start_ == at_ ? ending_looked_ : at_ + 1;
+            if (!after_ending(bars, after, settled, complete, after)) {
+                ending_start_ = at_;   // the next look goes on from here
+                ending_looked_ = after;
+                return false;
+            }
+            at_ = after;
+            continue;
+        }
+        bar = at_;
+        playing_ = true;
+        ++played_;
+        return true;
+    }
+    return false;
+}
+
+// After bar at_ is played: on to the next bar, or back to the section's start.
+bool PlayOrder::step_past(const SoundingBars& bars, int settled, bool complete) {
+    if (!bars[at_].right_repeat) { ++at_; return true; }
+    if (at_ + 1 >= settled && !complete) return false;
+    const bool ending_follows = at_ + 1 < settled && bars[at_ + 1].volta_start;
+    const bool again = ending_follows ? last_pass(bars[at_ + 1].volta_text) > pass_ : pass_ == 1;
+    if (sent_back_.size() <= static_cast<std::size_t>(at_)) sent_back_.resize(static_cast<std::size_t>(at_) + 1, 0);
+    int& sent = sent_back_[static_cast<std::size_t>(at_)];
+    if (again && sent < most_passes) {
+        // the piece may still grow, and with it the bars it may play
+        if (played_ >= longest_of(bars.size()) && !complete) return false;
+        if (played_ < longest_of(bars.size())) {
+            ++sent;
+            ++pass_;
+            at_ = section_;
+            return true;
         }
     }
-    return order;
+    pass_ = 1;
+    section_ = ++at_;
+    return true;
 }
 
 }  // namespace korb::midi

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <sstream>
 
 namespace korb::midi {
 
@@ -21,6 +22,11 @@ void put_number(std::ostream& out, unsigned value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 
+void put_track_head(std::ostream& out, const TrackBytes& track) {
+    out << "MTrk";
+    put_number(out, static_cast<unsigned>(track.size()), 4);
+}
+
 int clamp7(int v) { return std::clamp(v, 0, 127); }
 
 }  // namespace
@@ -29,7 +35,28 @@ TrackBytes::TrackBytes(std::string_view name) {
     if (!name.empty()) meta(0, 0x03, name);
 }
 
+std::vector<std::string> TrackBytes::take_body() {
+    std::vector<std::string> pieces = std::move(full_);
+    pieces.push_back(std::move(body_));
+    full_bytes_ = 0;
+    return pieces;
+}
+
+void TrackBytes::put_body(std::ostream& out) const {
+    for (const std::string& piece : full_) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    out.write(body_.data(), static_cast<std::streamsize>(body_.size()));
+}
+
+// Every event starts with its delta time: a piece full up to the room of an event
+// is put aside and the next begun.
 void TrackBytes::delta(int tick) {
+    constexpr std::size_t event_room = 16;
+    if (body_.size() + event_room > piece_size) {
+        full_bytes_ += body_.size();
+        full_.push_back(std::move(body_));
+        body_ = std::string();
+        body_.reserve(piece_size);
+    }
     put_variable(body_, static_cast<unsigned>(std::max(0, tick - now_)));
     now_ = std::max(now_, tick);
 }
@@ -94,9 +121,15 @@ void put_header(std::ostream& out, int tracks, int division) {
 }
 
 void put_track(std::ostream& out, const TrackBytes& track) {
-    out << "MTrk";
-    put_number(out, static_cast<unsigned>(track.body().size()), 4);
-    out.write(track.body().data(), static_cast<std::streamsize>(track.body().size()));
+    put_track_head(out, track);
+    track.put_body(out);
+}
+
+void take_track(TrackBytes& track, std::vector<std::string>& pieces) {
+    std::ostringstream head;
+    put_track_head(head, track);
+    pieces.push_back(head.str());
+    for (std::string& piece : track.take_body()) pieces.push_back(std::move(piece));
 }
 
 }  // namespace korb::midi

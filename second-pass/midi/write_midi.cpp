@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <queue>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -49,8 +51,7 @@ constexpr auto played_before = [](const Played& a, const Played& b) {
 // later one keeps the longer end.
 class TrackPlayer {
 public:
-    TrackPlayer(const Instrument& inst, std::size_t notes) : bytes_(inst.name), channel_(inst.channel) {
-        bytes_.reserve(notes * bytes_per_note);
+    explicit TrackPlayer(const Instrument& inst) : bytes_(inst.name), channel_(inst.channel) {
         bytes_.program_change(0, channel_, inst.program);
         off_.fill(silent);
     }
@@ -75,7 +76,7 @@ public:
     }
 
     // Everything still sounding stops; the track ends at `end`, after the last stop.
-    const TrackBytes& finish(int end) {
+    TrackBytes& finish(int end) {
         put_group();
         put_stops_through(end);
         bytes_.end(end);
@@ -84,7 +85,6 @@ public:
 
 private:
     static constexpr int silent = -1;
-    static constexpr std::size_t bytes_per_note = 9;   // its start and stop, with their delta times
     using Stop = std::pair<int, int>;   // tick, key
 
     // The notes that stop up to tick_, then those that start at tick_.
@@ -185,32 +185,67 @@ void play_notes(const MidiScore& score, const SoundingBar& bar, int at, int trac
 
 }  // namespace
 
-void put_midi_file(std::ostream& out, const MidiScore& score) {
+struct MidiWriter::Tracks {
     Conductor conductor;
-    conductor.bytes.tempo(0, score.tempo);
-    const int tracks = static_cast<int>(score.instruments.size());
-    std::vector<std::size_t> notes_of_track(score.instruments.size() + 1, 0);
-    for (const SoundingNote& n : score.notes)
-        if (n.track >= 1 && n.track <= tracks) ++notes_of_track[n.track];
     std::vector<TrackPlayer> players;
-    players.reserve(score.instruments.size());
-    for (int t = 1; t <= tracks; ++t)
-        players.emplace_back(score.instruments[static_cast<std::size_t>(t - 1)], notes_of_track[static_cast<std::size_t>(t)]);
+    PlayOrder order;
+    BarOrder bar_order;
     std::vector<Played> notes;
-    BarOrder order;
-    int at = 0, end = 0;
-    for (int b : play_order(score.bars)) {
+    int at = 0;    // where the next bar starts
+    int end = 0;   // the last stop so far
+};
+
+namespace {
+
+// The bars that no longer change: a later block may still mark a right repeat on the
+// last bar, and a tie still open lengthens a note of the bar where it started.
+int settled_bars(const MidiScore& score) {
+    int settled = static_cast<int>(score.bars.size()) - 1;
+    for (const auto& staff : score.ties)
+        for (const OpenTie& tie : staff)
+            if (tie.open) settled = std::min(settled, tie.bar);
+    return std::max(settled, 0);
+}
+
+}  // namespace
+
+MidiWriter::MidiWriter(const MidiScore& score) : tracks_(std::make_unique<Tracks>()) {
+    tracks_->conductor.bytes.tempo(0, score.tempo);
+    tracks_->players.reserve(score.instruments.size());
+    for (const Instrument& inst : score.instruments) tracks_->players.emplace_back(inst);
+}
+
+MidiWriter::~MidiWriter() = default;
+
+void MidiWriter::play(const MidiScore& score, bool complete) {
+    Tracks& t = *tracks_;
+    const int settled = complete ? static_cast<int>(score.bars.size()) : settled_bars(score);
+    const int tracks = static_cast<int>(t.players.size());
+    for (int b = 0; t.order.next(score.bars, settled, complete, b);) {
         const SoundingBar& bar = score.bars[static_cast<std::size_t>(b)];
-        conductor.play(bar, at);
-        play_notes(score, bar, at, tracks, order, notes, end);
-        for (const Played& n : notes) players[static_cast<std::size_t>(n.track - 1)].start(n);
-        at += stretched_length(bar);
+        t.conductor.play(bar, t.at);
+        play_notes(score, bar, t.at, tracks, t.bar_order, t.notes, t.end);
+        for (const Played& n : t.notes) t.players[static_cast<std::size_t>(n.track - 1)].start(n);
+        t.at += stretched_length(bar);
     }
-    end = std::max(end, at);
-    conductor.bytes.end(end);
-    put_header(out, tracks + 1, ticks_per_quarter);
-    put_track(out, conductor.bytes);
-    for (TrackPlayer& p : players) put_track(out, p.finish(end));
+}
+
+std::vector<std::string> MidiWriter::take_file() {
+    Tracks& t = *tracks_;
+    const int end = std::max(t.end, t.at);
+    t.conductor.bytes.end(end);
+    std::ostringstream header;
+    put_header(header, static_cast<int>(t.players.size()) + 1, ticks_per_quarter);
+    std::vector<std::string> pieces{header.str()};
+    take_track(t.conductor.bytes, pieces);
+    for (TrackPlayer& p : t.players) take_track(p.finish(end), pieces);
+    return pieces;
+}
+
+void put_midi_file(std::ostream& out, const MidiScore& score) {
+    MidiWriter writer(score);
+    writer.play(score, true);
+    for (const std::string& piece : writer.take_file()) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
 }
 
 }  // namespace korb::midi

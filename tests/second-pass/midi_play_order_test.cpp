@@ -11,11 +11,12 @@
 namespace {
 
 using korb::midi::SoundingBar;
+using korb::midi::SoundingBars;
 
 // One bar per letter: "|" a left repeat, ":" a right repeat at the end of the bar,
 // digits an ending that starts with the bar ("12" is "1.2"), "x" an ending closed before it.
-std::vector<SoundingBar> bars_of(const std::vector<std::string>& marks) {
-    std::vector<SoundingBar> bars;
+SoundingBars bars_of(const std::vector<std::string>& marks) {
+    SoundingBars bars;
     for (const std::string& m : marks) {
         SoundingBar b;
         b.left_repeat = m.find('|') != std::string::npos;
@@ -32,6 +33,19 @@ std::vector<SoundingBar> bars_of(const std::vector<std::string>& marks) {
     return bars;
 }
 
+// The order found while the bars arrive one by one, each settled once the next is there.
+std::vector<int> order_as_heard(const SoundingBars& all) {
+    SoundingBars bars;
+    std::vector<int> order;
+    korb::midi::PlayOrder player;
+    for (const SoundingBar& b : all) {
+        bars.push_back(b);
+        for (int bar = 0; player.next(bars, static_cast<int>(bars.size()) - 1, false, bar);) order.push_back(bar);
+    }
+    for (int bar = 0; player.next(bars, static_cast<int>(bars.size()), true, bar);) order.push_back(bar);
+    return order;
+}
+
 TEST(MidiPlayOrder, RepeatsAndEndingsAsAMusicianPlaysThem) {
     struct Case { std::vector<std::string> bars; std::vector<int> order; };
     const Case cases[] = {
@@ -42,8 +56,12 @@ TEST(MidiPlayOrder, RepeatsAndEndingsAsAMusicianPlaysThem) {
         {{"|", "1:", "2:", "3", "x"}, {0, 1, 0, 2, 0, 3, 4}},         // three endings
         {{"|", "12:", "3"}, {0, 1, 0, 1, 0, 2}},                      // "1.2" played twice
         {{":", ":"}, {0, 0, 1, 1}},                                   // one section after another
+        {{"2", "", "", "x", ""}, {3, 4}},                             // an ending not played on the first pass
     };
-    for (const Case& c : cases) EXPECT_EQ(korb::midi::play_order(bars_of(c.bars)), c.order);
+    for (const Case& c : cases) {
+        EXPECT_EQ(korb::midi::play_order(bars_of(c.bars)), c.order);
+        EXPECT_EQ(order_as_heard(bars_of(c.bars)), c.order);
+    }
 }
 
 TEST(MidiPlayOrder, EndingTextNamesItsPasses) {
