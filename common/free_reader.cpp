@@ -98,7 +98,23 @@ bool FreeReader::next_word(std::string_view& word) {
     return true;
 }
 
+// The common case, a number kora writes that lies whole in the piece, read
+// straight from it; false, nothing taken, for anything else.
+bool FreeReader::quick_real(float& value) {
+    const char* const first = buf_.data();
+    const char* p = first + pos_;
+    const char* const end = first + end_;
+    while (p != end && separates(*p)) ++p;
+    const char* const word = p;
+    while (p != end && !separates(*p)) ++p;
+    if (p == end || !short_decimal(std::string_view(word, static_cast<std::size_t>(p - word)), value))
+        return false;
+    pos_ = static_cast<std::size_t>(p - first) + (*p != '\n' ? 1 : 0);
+    return true;
+}
+
 bool FreeReader::next_real(float& value) {
+    if (quick_real(value)) return true;
     std::string_view word;
     if (!next_word(word)) return false;
     if (short_decimal(word, value)) return true;
