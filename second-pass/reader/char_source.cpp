@@ -109,6 +109,11 @@ char next_char(KorbState& st) {
     return rd.linebuf[static_cast<std::size_t>(rd.icol)];
 }
 
+void skip_blanks(ReaderState& rd) {
+    // Most of a line is the blanks that pad it to column 128.
+    while (rd.icol < 128 && rd.linebuf[static_cast<std::size_t>(rd.icol) + 1] == ' ') rd.icol += 1;
+}
+
 std::string next_text_line(KorbState& st, std::size_t width) {
     ReaderState& rd = st.notes.rd;
     rd.icol = 128;

@@ -353,7 +353,10 @@ void read_symbol(KorbState& st, bool& reading) {
             reading = false;
             return;
         }
-        if (c == ' ') continue;
+        if (c == ' ') {
+            skip_blanks(st.notes.rd);
+            continue;
+        }
         if (c != '%') break;
         comment_line(st);
     }

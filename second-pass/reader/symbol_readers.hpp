@@ -13,6 +13,9 @@ namespace korb {
 // ---- Characters and numbers -------------------------------------------------
 // The next character of the music: from the macro being played or the input file.
 char next_char(KorbState& st);
+// Passes over the blanks that follow icol on the current line, so that the next
+// next_char gives the character after them (or takes the next line).
+void skip_blanks(ReaderState& rd);
 // Column col of the current line; a blank outside columns 1..128.
 char char_at(const ReaderState& rd, int col);
 // The next whole line as text ("h", "l", "T"); icol is left at 128.
