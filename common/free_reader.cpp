@@ -30,7 +30,7 @@ bool read_digits(const char*& p, const char* last, std::uint32_t limit, std::uin
 // as from_chars does. False for every other word, which then goes the long way.
 bool short_decimal(std::string_view word, float& value) {
     constexpr std::uint32_t exact_digits = 1u << 24;   // every integer below is a float
-    constexpr float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    static constexpr float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
     const char* p = word.data();
     const char* last = p + word.size();
     const bool negative = p != last && *p == '-';
