@@ -20,6 +20,7 @@ namespace {
 constexpr std::size_t opening_lines = 5;
 constexpr std::size_t input_lines = 7;
 constexpr std::size_t chunk = 1 << 16;   // bytes moved to or from a scratch file at a time
+constexpr std::size_t held_in_memory = 4 << 20;   // bytes a scratch file keeps before it is made
 
 bool is_readmod_line(const std::string& l) { return l.size() >= 8 && l.compare(1, 7, "readmod") == 0; }
 
@@ -91,9 +92,10 @@ ScratchFile::~ScratchFile() {
 }
 
 void ScratchFile::write(const void* data, std::size_t n) {
+    if (buffer_.capacity() < held_in_memory + chunk) buffer_.reserve(held_in_memory + chunk);
     buffer_.append(static_cast<const char*>(data), n);
     written_ += n;
-    if (buffer_.size() >= chunk) flush();
+    if (buffer_.size() >= (file_ == nullptr ? held_in_memory : chunk)) flush();
 }
 
 void ScratchFile::flush() {
@@ -106,15 +108,16 @@ void ScratchFile::flush() {
     buffer_.clear();
 }
 
-void ScratchFile::rewind() {
-    flush();
-    if (file_ != nullptr && std::fseek(file_, 0, SEEK_SET) != 0) failed_ = true;
-}
-
 bool ScratchFile::copy_to(std::ostream& f) {
+    if (file_ == nullptr) {   // all of it is still in memory
+        f.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        return buffer_.size() == written_ && !failed_;
+    }
+    flush();
+    if (std::fseek(file_, 0, SEEK_SET) != 0) failed_ = true;
     std::size_t copied = 0;
     buffer_.resize(chunk);
-    while (file_ != nullptr && !failed_) {
+    while (!failed_) {
         const std::size_t got = std::fread(buffer_.data(), 1, chunk, file_);
         if (got == 0) {
             if (std::ferror(file_)) failed_ = true;
@@ -203,7 +206,6 @@ void ResultStream::finish(const std::string& name, const ScoreState& st, Spacing
                           bool dottedshort) {
     spill(main, sp);
     settle(true);
-    body_.rewind();
     write_result(name, [&](std::ostream& f) {
         write_head(f, st, literals, dottedshort);
         return body_.copy_to(f);

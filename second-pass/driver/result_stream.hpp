@@ -22,7 +22,8 @@ namespace korb {
 struct ScoreState;
 
 // A scratch file that goes away when closed: records written front to back,
-// then read back front to back once.
+// then read back front to back once. The first few megabytes stay in memory:
+// most scores never need the file, a long one holds no more than that.
 class ScratchFile {
 public:
     ScratchFile() = default;
@@ -31,16 +32,15 @@ public:
     ~ScratchFile();
 
     void write(const void* data, std::size_t n);
-    // Ends the writing and starts the reading at the front.
-    void rewind();
-    // Copies everything written to f; false unless all of it came back.
+    // Ends the writing and copies everything written to f; false unless all
+    // of it came back.
     bool copy_to(std::ostream& f);
     // The file could not be made, written or read.
     bool failed() const { return failed_; }
 
 private:
     void flush();
-    std::FILE* file_ = nullptr;   // made with the first write
+    std::FILE* file_ = nullptr;   // made when the part held in memory is full
     std::string buffer_;          // bytes gathered for writing, or read back
     std::size_t written_ = 0;     // bytes written in all
     bool failed_ = false;
