@@ -91,10 +91,11 @@ ScratchFile::~ScratchFile() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
-void ScratchFile::write(const void* data, std::size_t n) {
+void ScratchFile::write_line(std::string_view text) {
     if (buffer_.capacity() < held_in_memory + chunk) buffer_.reserve(held_in_memory + chunk);
-    buffer_.append(static_cast<const char*>(data), n);
-    written_ += n;
+    buffer_.append(text);
+    buffer_ += '\n';
+    written_ += text.size() + 1;
     if (buffer_.size() >= (file_ == nullptr ? held_in_memory : chunk)) flush();
 }
 
@@ -131,18 +132,24 @@ bool ScratchFile::copy_to(std::ostream& f) {
 }
 
 void ResultStream::spill(std::vector<std::string>& main, SpacingState& sp) {
+    take_values(window_.askvals, sp.askvals);
+    take_values(window_.asxvals, sp.asxvals);
+    take_values(window_.hardvals, sp.hardvals);
     for (std::string& l : main) {
         if (!head_done_ && spilled_ >= input_lines && is_readmod_line(l)) {
             head_done_ = true;
             head_lines_ = spilled_ + 1;
         }
-        waiting_.push_back(std::move(l));
+        // With none waiting before it, a line whose values are known goes at once.
+        if (waiting_.empty() && resolve(l, spilled_, false)) {
+            put_away(l, spilled_);
+            ++settled_;
+        } else {
+            waiting_.push_back(std::move(l));
+        }
         ++spilled_;
     }
     main.clear();
-    take_values(window_.askvals, sp.askvals);
-    take_values(window_.asxvals, sp.asxvals);
-    take_values(window_.hardvals, sp.hardvals);
     settle(false);
 }
 
@@ -174,9 +181,7 @@ void ResultStream::put_away(std::string& l, std::size_t index) {
         head_.push_back(std::move(l));
         return;
     }
-    const std::string_view text = kor::without_trailing_blanks(l);
-    body_.write(text.data(), text.size());
-    body_.write("\n", 1);
+    body_.write_line(kor::without_trailing_blanks(l));
 }
 
 void ResultStream::settle(bool at_end) {

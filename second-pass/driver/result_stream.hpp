@@ -21,7 +21,7 @@ namespace korb {
 
 struct ScoreState;
 
-// A scratch file that goes away when closed: records written front to back,
+// A scratch file that goes away when closed: lines written front to back,
 // then read back front to back once. The first few megabytes stay in memory:
 // most scores never need the file, a long one holds no more than that.
 class ScratchFile {
@@ -31,7 +31,7 @@ public:
     ScratchFile& operator=(const ScratchFile&) = delete;
     ~ScratchFile();
 
-    void write(const void* data, std::size_t n);
+    void write_line(std::string_view text);   // the text and a line end
     // Ends the writing and copies everything written to f; false unless all
     // of it came back.
     bool copy_to(std::ostream& f);

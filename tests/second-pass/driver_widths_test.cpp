@@ -223,9 +223,9 @@ TEST(DriverWidths, ScratchFileGivesBackAllItWasGiven) {
     ScratchFile file;
     std::string expected;
     for (int i = 0; i < 300000; ++i) {
-        const std::string line = "\\notes line " + std::to_string(i) + "\n";
-        file.write(line.data(), line.size());
-        expected += line;
+        const std::string line = "\\notes line " + std::to_string(i);
+        file.write_line(line);
+        expected += line + "\n";
     }
     std::ostringstream out;
     EXPECT_TRUE(file.copy_to(out));
