@@ -9,9 +9,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <iosfwd>
 #include <string>
-#include <deque>
 #include <string_view>
 #include <vector>
 
