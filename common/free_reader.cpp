@@ -30,7 +30,12 @@ bool read_digits(const char*& p, const char* last, std::uint32_t limit, std::uin
 // as from_chars does. False for every other word, which then goes the long way.
 bool short_decimal(std::string_view word, float& value) {
     constexpr std::uint32_t exact_digits = 1u << 24;   // every integer below is a float
-    constexpr float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    static constexpr float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    // A product with the reciprocal in double precision rounds to the same
+    // float as the quotient for every digit count and scale taken here (all
+    // 2^24 x 10 of them were tried), and costs far less than a division.
+    static constexpr double inverse_powers[] = {1e0,  1e-1, 1e-2, 1e-3, 1e-4, 1e-5,
+                                                1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
     const char* p = word.data();
     const char* last = p + word.size();
     const bool negative = p != last && *p == '-';
@@ -52,8 +57,8 @@ bool short_decimal(std::string_view word, float& value) {
     if (p != last) return false;
     const int scale = exponent - fraction;
     if (scale < -10 || scale > 10) return false;
-    const float m = static_cast<float>(digits);
-    value = scale < 0 ? m / powers[-scale] : m * powers[scale];
+    value = scale < 0 ? static_cast<float>(static_cast<double>(digits) * inverse_powers[-scale])
+                      : static_cast<float>(digits) * powers[scale];
     if (negative) value = -value;
     return true;
 }
@@ -98,7 +103,23 @@ bool FreeReader::next_word(std::string_view& word) {
     return true;
 }
 
+// The common case, a number kora writes that lies whole in the piece, read
+// straight from it; false, nothing taken, for anything else.
+bool FreeReader::quick_real(float& value) {
+    const char* const first = buf_.data();
+    const char* p = first + pos_;
+    const char* const end = first + end_;
+    while (p != end && separates(*p)) ++p;
+    const char* const word = p;
+    while (p != end && !separates(*p)) ++p;
+    if (p == end || !short_decimal(std::string_view(word, static_cast<std::size_t>(p - word)), value))
+        return false;
+    pos_ = static_cast<std::size_t>(p - first) + (*p != '\n' ? 1 : 0);
+    return true;
+}
+
 bool FreeReader::next_real(float& value) {
+    if (quick_real(value)) return true;
     std::string_view word;
     if (!next_word(word)) return false;
     if (short_decimal(word, value)) return true;

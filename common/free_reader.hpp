@@ -26,6 +26,7 @@ public:
 private:
     // The next word, in the piece when it lies there whole, else in word_.
     bool next_word(std::string_view& word);
+    bool quick_real(float& value);
     bool refill();   // false at the end of the stream
     int peek() { return pos_ < end_ || refill() ? static_cast<unsigned char>(buf_[pos_]) : -1; }
 

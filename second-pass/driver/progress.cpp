@@ -32,7 +32,8 @@ void show_bar(ScoreState& sc, int n) {
     } else {
         sc.progresscol += d + 5;
     }
-    const std::string piece = "  Bar" + kor::iw(n, d);
+    std::string piece = "  Bar";   // appended to, not inserted before: no move of the digits
+    piece += kor::iw(n, d);
     if (sc.progress != nullptr) {
         sc.progress->piece(piece);
     } else {

@@ -1,5 +1,6 @@
 #include "second-pass/driver/result_stream.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -19,21 +20,45 @@ namespace {
 constexpr std::size_t opening_lines = 5;
 constexpr std::size_t input_lines = 7;
 constexpr std::size_t chunk = 1 << 16;   // bytes moved to or from a scratch file at a time
+constexpr std::size_t held_in_memory = 4 << 20;   // bytes a scratch file keeps before it is made
 
 bool is_readmod_line(const std::string& l) { return l.size() >= 8 && l.compare(1, 7, "readmod") == 0; }
 
 bool is_hardspace_line(std::string_view l) { return l.starts_with("\\xard"); }
 
-// "\ask" or "\asx" in the line. Lines are short and full of backslashes: one
-// pass beats a search that starts afresh at every backslash.
+constexpr std::uint64_t every_byte(unsigned char c) { return 0x0101010101010101ull * c; }
+
+// The high bit of each byte of w that may equal c: never misses one, and
+// flags a byte that does not only just above one that does.
+std::uint64_t bytes_maybe_equal(std::uint64_t w, unsigned char c) {
+    const std::uint64_t x = w ^ every_byte(c);
+    return (x - every_byte(1)) & ~x & every_byte(0x80);
+}
+
+// Whether "\as" may start at one of the 8 bytes from p (10 bytes are read).
+bool may_hold_skip_name(const char* p) {
+    std::uint64_t w0 = 0, w1 = 0, w2 = 0;
+    std::memcpy(&w0, p, 8);
+    std::memcpy(&w1, p + 1, 8);
+    std::memcpy(&w2, p + 2, 8);
+    return (bytes_maybe_equal(w0, '\\') & bytes_maybe_equal(w1, 'a') & bytes_maybe_equal(w2, 's')) != 0;
+}
+
+// "\ask" or "\asx" in the line. Lines are short and full of backslashes, and
+// hardly one in a thousand holds a placeholder: eight starts are ruled out at
+// a time (the last eight overlap the ones before), and only a line where they
+// are not is looked at byte by byte.
 bool holds_skip_placeholder(std::string_view l) {
-    for (std::size_t i = 0; i + 2 < l.size(); ++i)
+    const std::size_t n = l.size();
+    if (n >= 10) {
+        bool maybe = may_hold_skip_name(l.data() + n - 10);
+        for (std::size_t i = 0; i + 10 <= n && !maybe; i += 8) maybe = may_hold_skip_name(l.data() + i);
+        if (!maybe) return false;
+    }
+    for (std::size_t i = 0; i + 2 < n; ++i)
         if (l[i] == '\\' && l[i + 1] == 'a' && l[i + 2] == 's') return true;
     return false;
 }
-
-// A line that resolve may change.
-bool holds_placeholder(std::string_view l) { return is_hardspace_line(l) || holds_skip_placeholder(l); }
 
 std::size_t count_of(const std::string& line, const char* name) {
     std::size_t n = 0;
@@ -41,16 +66,10 @@ std::size_t count_of(const std::string& line, const char* name) {
     return n;
 }
 
-void spill_values(ScratchFile& file, std::vector<float>& values) {
-    if (!values.empty()) file.write(values.data(), values.size() * sizeof(float));
+// Appends the values a closed system sized behind the ones not yet used.
+void take_values(std::vector<float>& window, std::vector<float>& values) {
+    window.insert(window.end(), values.begin(), values.end());
     values.clear();
-}
-
-// Reads values back until `values` holds `wanted` beyond the ones used; fewer
-// when the file ends first.
-void top_up(ScratchFile& file, std::vector<float>& values, std::size_t next, std::size_t wanted) {
-    float v = 0.0f;
-    while (values.size() - next < wanted && file.read(&v, sizeof v)) values.push_back(v);
 }
 
 template <typename T>
@@ -72,9 +91,12 @@ ScratchFile::~ScratchFile() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
-void ScratchFile::write(const void* data, std::size_t n) {
-    buffer_.append(static_cast<const char*>(data), n);
-    if (buffer_.size() >= chunk) flush();
+void ScratchFile::write_line(std::string_view text) {
+    if (buffer_.capacity() < held_in_memory + chunk) buffer_.reserve(held_in_memory + chunk);
+    buffer_.append(text);
+    buffer_ += '\n';
+    written_ += text.size() + 1;
+    if (buffer_.size() >= (file_ == nullptr ? held_in_memory : chunk)) flush();
 }
 
 void ScratchFile::flush() {
@@ -87,80 +109,94 @@ void ScratchFile::flush() {
     buffer_.clear();
 }
 
-void ScratchFile::rewind() {
+bool ScratchFile::copy_to(std::ostream& f) {
+    if (file_ == nullptr) {   // all of it is still in memory
+        f.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        return buffer_.size() == written_ && !failed_;
+    }
     flush();
-    if (file_ != nullptr && std::fseek(file_, 0, SEEK_SET) != 0) failed_ = true;
-    readpos_ = 0;
-}
-
-bool ScratchFile::read(void* data, std::size_t n) {
-    std::string_view bytes;
-    if (!take(n, bytes)) return false;
-    std::memcpy(data, bytes.data(), n);
-    return true;
-}
-
-bool ScratchFile::take(std::size_t n, std::string_view& bytes) {
-    while (buffer_.size() - readpos_ < n) {
-        if (file_ == nullptr || failed_) return false;
-        buffer_.erase(0, readpos_);
-        readpos_ = 0;
-        const std::size_t had = buffer_.size();
-        buffer_.resize(had + chunk);
-        const std::size_t got = std::fread(buffer_.data() + had, 1, chunk, file_);
-        buffer_.resize(had + got);
+    if (std::fseek(file_, 0, SEEK_SET) != 0) failed_ = true;
+    std::size_t copied = 0;
+    buffer_.resize(chunk);
+    while (!failed_) {
+        const std::size_t got = std::fread(buffer_.data(), 1, chunk, file_);
         if (got == 0) {
             if (std::ferror(file_)) failed_ = true;
-            return false;
+            break;
         }
+        f.write(buffer_.data(), static_cast<std::streamsize>(got));
+        copied += got;
     }
-    bytes = std::string_view(buffer_.data() + readpos_, n);
-    readpos_ += n;
-    return true;
+    buffer_.clear();
+    return copied == written_ && !failed_;
 }
 
 void ResultStream::spill(std::vector<std::string>& main, SpacingState& sp) {
-    for (const std::string& l : main) {
-        if (!head_done_) {
-            head_.push_back(l);
-            head_done_ = spilled_ >= input_lines && is_readmod_line(l);
+    take_values(window_.askvals, sp.askvals);
+    take_values(window_.asxvals, sp.asxvals);
+    take_values(window_.hardvals, sp.hardvals);
+    for (std::string& l : main) {
+        if (!head_done_ && spilled_ >= input_lines && is_readmod_line(l)) {
+            head_done_ = true;
+            head_lines_ = spilled_ + 1;
+        }
+        // With none waiting before it, a line whose values are known goes at once.
+        if (waiting_.empty() && resolve(l, spilled_, false)) {
+            put_away(l, spilled_);
+            ++settled_;
         } else {
-            const auto n = static_cast<std::uint32_t>(l.size());
-            body_.write(&n, sizeof n);
-            body_.write(l.data(), l.size());
+            waiting_.push_back(std::move(l));
         }
         ++spilled_;
     }
     main.clear();
-    spill_values(asks_, sp.askvals);
-    spill_values(asxs_, sp.asxvals);
-    spill_values(hards_, sp.hardvals);
+    settle(false);
 }
 
 // Fills in the placeholders of the line with main-text number index (from 0)
-// with the next values, in the order the lines come; a missing one stops the run.
-void ResultStream::resolve(std::string& l, std::size_t index) {
-    if (index < input_lines) return;
+// with the next values, in the order the lines come. False, the line as it
+// was, while a value is not known yet; at the end a missing one stops the run.
+// A hard space without a width waits for the end, where it stops the run.
+bool ResultStream::resolve(std::string& l, std::size_t index, bool at_end) {
+    if (index < input_lines) return true;
     SpacingState& w = window_;
     if (is_hardspace_line(l)) {
-        top_up(hards_, w.hardvals, next_hard_, 1);
+        const bool known = next_hard_ < w.hardvals.size() && std::isfinite(w.hardvals[next_hard_]);
+        if (!known && !at_end) return false;
         if (next_hard_ >= w.hardvals.size()) kor::plain_stop("More \\xardspace placeholders than values");
         l = resolve_hardspace(l, w.hardvals[next_hard_++]);
-        drop_used(w.hardvals, next_hard_);
+        return true;
+    }
+    if (!holds_skip_placeholder(l)) return true;   // most lines hold no skip placeholder
+    const bool known = count_of(l, "\\ask") <= w.askvals.size() - next_ask_ &&
+                       count_of(l, "\\asx") <= w.asxvals.size() - next_asx_;
+    if (!known && !at_end) return false;
+    // A placeholder that the 129-column cut drops leaves its value for the next line.
+    resolve_skips(l, w, next_ask_, next_asx_);
+    return true;
+}
+
+void ResultStream::put_away(std::string& l, std::size_t index) {
+    if (!head_done_ || index < head_lines_) {
+        head_.push_back(std::move(l));
         return;
     }
-    if (!holds_skip_placeholder(l)) return;   // most lines hold no skip placeholder
-    // A placeholder that the 129-column cut drops is read ahead too; it stays for the next line.
-    top_up(asks_, w.askvals, next_ask_, count_of(l, "\\ask"));
-    top_up(asxs_, w.asxvals, next_asx_, count_of(l, "\\asx"));
-    resolve_skips(l, w, next_ask_, next_asx_);
-    drop_used(w.askvals, next_ask_);
-    drop_used(w.asxvals, next_asx_);
+    body_.write_line(kor::without_trailing_blanks(l));
+}
+
+void ResultStream::settle(bool at_end) {
+    for (; !waiting_.empty(); waiting_.pop_front(), ++settled_) {
+        std::string& l = waiting_.front();
+        if (!resolve(l, settled_, at_end)) break;
+        put_away(l, settled_);
+    }
+    drop_used(window_.askvals, next_ask_);
+    drop_used(window_.asxvals, next_asx_);
+    drop_used(window_.hardvals, next_hard_);
 }
 
 void ResultStream::write_head(std::ostream& f, const ScoreState& st,
                               const std::vector<std::string>& literals, bool dottedshort) {
-    for (std::size_t i = 0; i < head_.size(); ++i) resolve(head_[i], i);
     copy_lines(f, head_, 0, opening_lines);
     if (st.type0tex) copy_lines(f, st.preamble_tex, 0, st.preamble_tex.size());
     copy_lines(f, head_, opening_lines, input_lines);
@@ -170,42 +206,14 @@ void ResultStream::write_head(std::ostream& f, const ScoreState& st,
     if (head_done_) copy_lines(f, literals, 0, literals.size());
 }
 
-// Copies the body's lines behind the head, filled in; false when the scratch
-// file cannot be read back whole.
-bool ResultStream::write_body(std::ostream& f) {
-    body_.rewind();
-    std::string out, l;
-    std::uint32_t n = 0;
-    std::size_t index = head_.size();
-    for (; body_.read(&n, sizeof n); ++index) {
-        std::string_view text;
-        if (!body_.take(n, text)) return false;
-        if (index >= input_lines && holds_placeholder(text)) {   // only these are copied
-            l.assign(text);
-            resolve(l, index);
-            text = l;
-        }
-        out.append(kor::without_trailing_blanks(text));
-        out += '\n';
-        if (out.size() >= chunk) {
-            f.write(out.data(), static_cast<std::streamsize>(out.size()));
-            out.clear();
-        }
-    }
-    f.write(out.data(), static_cast<std::streamsize>(out.size()));
-    return index == spilled_ && !body_.failed();   // every line taken came back
-}
-
 void ResultStream::finish(const std::string& name, const ScoreState& st, SpacingState& sp,
                           std::vector<std::string>& main, const std::vector<std::string>& literals,
                           bool dottedshort) {
     spill(main, sp);
-    asks_.rewind();
-    asxs_.rewind();
-    hards_.rewind();
+    settle(true);
     write_result(name, [&](std::ostream& f) {
         write_head(f, st, literals, dottedshort);
-        return write_body(f) && !asks_.failed() && !asxs_.failed() && !hards_.failed();
+        return body_.copy_to(f);
     });
 }
 

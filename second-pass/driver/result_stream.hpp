@@ -1,13 +1,15 @@
 // The result file written as the run goes, so that memory does not grow with
-// the score. The head of the file (up to the "\readmod" line) waits in memory
-// for what only the end of the run tells (dotted short notes, figure drops,
-// literal preamble TeX); the rest of the text and the skip values of each
-// closed system go to scratch files. At the end one copy puts the head and the
-// body into the result, every placeholder filled in and trailing blanks dropped.
+// the score. A line waits in memory until the systems closed so far have given
+// its placeholders their values; then it is filled in. The head of the file (up
+// to the "\readmod" line) stays in memory for what only the end of the run
+// tells (dotted short notes, figure drops, literal preamble TeX); the body goes
+// to a scratch file as finished text, trailing blanks dropped. At the end the
+// head and then the body are copied into the result.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -19,8 +21,9 @@ namespace korb {
 
 struct ScoreState;
 
-// A scratch file that goes away when closed: records written front to back,
-// then read back front to back once.
+// A scratch file that goes away when closed: lines written front to back,
+// then read back front to back once. The first few megabytes stay in memory:
+// most scores never need the file, a long one holds no more than that.
 class ScratchFile {
 public:
     ScratchFile() = default;
@@ -28,27 +31,25 @@ public:
     ScratchFile& operator=(const ScratchFile&) = delete;
     ~ScratchFile();
 
-    void write(const void* data, std::size_t n);
-    // Ends the writing and starts the reading at the front.
-    void rewind();
-    // Reads n bytes; false when fewer are left.
-    bool read(void* data, std::size_t n);
-    // The next n bytes where they lie, valid until the next read or take.
-    bool take(std::size_t n, std::string_view& bytes);
+    void write_line(std::string_view text);   // the text and a line end
+    // Ends the writing and copies everything written to f; false unless all
+    // of it came back.
+    bool copy_to(std::ostream& f);
     // The file could not be made, written or read.
     bool failed() const { return failed_; }
 
 private:
     void flush();
-    std::FILE* file_ = nullptr;   // made with the first write
-    std::string buffer_;          // bytes gathered for writing, or read ahead
-    std::size_t readpos_ = 0;     // next byte of buffer_ to hand out
+    std::FILE* file_ = nullptr;   // made when the part held in memory is full
+    std::string buffer_;          // bytes gathered for writing, or read back
+    std::size_t written_ = 0;     // bytes written in all
     bool failed_ = false;
 };
 
 class ResultStream {
 public:
-    // Moves main's lines and the skip values sp's systems have sized out of memory.
+    // Takes main's lines and the values sp's closed systems have sized, and
+    // fills in and puts away every line whose values are known.
     void spill(std::vector<std::string>& main, SpacingState& sp);
 
     // Spills the rest and writes <name> through a temporary file renamed into
@@ -60,17 +61,22 @@ public:
                 bool dottedshort);
 
 private:
-    void resolve(std::string& line, std::size_t index);
+    // Fills in and puts away the waiting lines in order, up to the first whose
+    // values are not all known yet; at the end every one (a missing value stops).
+    void settle(bool at_end);
+    bool resolve(std::string& line, std::size_t index, bool at_end);
+    void put_away(std::string& line, std::size_t index);
     void write_head(std::ostream& f, const ScoreState& st, const std::vector<std::string>& literals,
                     bool dottedshort);
-    bool write_body(std::ostream& f);
 
     std::size_t spilled_ = 0;          // lines of the main text taken so far
+    std::deque<std::string> waiting_;  // lines taken and not yet filled in
+    std::size_t settled_ = 0;          // lines filled in: the main-text index of waiting_'s first
     std::vector<std::string> head_;    // the head, up to the first "\readmod" line
+    std::size_t head_lines_ = 0;       // the head's length once that line was taken
     bool head_done_ = false;           // that line was taken: the rest is body
-    ScratchFile body_;                 // the body's lines, each after its length
-    ScratchFile asks_, asxs_, hards_;  // the values of the three kinds of placeholder
-    SpacingState window_;              // values read back and not yet used, in its piece-wide lists
+    ScratchFile body_;                 // the body's finished lines
+    SpacingState window_;              // values not yet used, in its piece-wide lists
     std::size_t next_ask_ = 0, next_asx_ = 0, next_hard_ = 0;
 };
 

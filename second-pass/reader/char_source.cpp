@@ -90,23 +90,26 @@ char char_at(const ReaderState& rd, int col) {
     return rd.linebuf[static_cast<std::size_t>(col)];
 }
 
-char next_char(KorbState& st) {
+char next_char_of_next_line(KorbState& st) {
     ReaderState& rd = st.notes.rd;
-    if (rd.icol >= 128) {
-        if (st.score.eoi)
-            kor::error_stop("The input file ended in the middle of an input block");
-        rd.icol = 0;
-        if (!fetch_line(st)) {
-            // the end of the input: one blank, then the reader stops
-            st.score.eoi = true;
-            rd.linebuf.assign(132, ' ');
-            rd.icol = 1;
-            return ' ';
-        }
-        if (rd.recording) record_line(rd);
+    if (st.score.eoi)
+        kor::error_stop("The input file ended in the middle of an input block");
+    rd.icol = 0;
+    if (!fetch_line(st)) {
+        // the end of the input: one blank, then the reader stops
+        st.score.eoi = true;
+        rd.linebuf.assign(132, ' ');
+        rd.icol = 1;
+        return ' ';
     }
-    rd.icol += 1;
+    if (rd.recording) record_line(rd);
+    rd.icol += 1;   // after a macro played, the line that called it goes on where it stood
     return rd.linebuf[static_cast<std::size_t>(rd.icol)];
+}
+
+void skip_blanks(ReaderState& rd) {
+    // Most of a line is the blanks that pad it to column 128.
+    while (rd.icol < 128 && rd.linebuf[static_cast<std::size_t>(rd.icol) + 1] == ' ') rd.icol += 1;
 }
 
 std::string next_text_line(KorbState& st, std::size_t width) {

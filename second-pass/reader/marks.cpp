@@ -364,12 +364,18 @@ void carry_pending_slurs(KorbState& st) {
 // as if their "(" had just been read: the note's level then fills them in.
 void attach_carried_slurs(KorbState& st, int iv, int staffvoice, int ivx) {
     SlurState& sl = st.slurs;
+    const auto waits_here = [&](int r) {
+        return get(r, slurrec1::note) == carried_note && get(r, slurrec1::staff) == iv &&
+               get(r, slurrec1::staff_voice) == staffvoice - 1;
+    };
+    bool any = false;   // most voices start a block with no slur waiting
+    for (int k = 1; k <= sl.nslur && !any; ++k) any = waits_here(sl.slurrec1[k]);
+    if (!any) return;
     std::array<int, maxslurs + 1> rec1{}, rec2{};
     int kept = 0, moved = 0;
     for (int k = 1; k <= sl.nslur; ++k) {
         int r = sl.slurrec1[k];
-        if (get(r, slurrec1::note) == carried_note && get(r, slurrec1::staff) == iv &&
-            get(r, slurrec1::staff_voice) == staffvoice - 1) {
+        if (waits_here(r)) {
             ++moved;
             rec1[moved] = r;
             rec2[moved] = sl.slurrec2[k];
@@ -384,7 +390,6 @@ void attach_carried_slurs(KorbState& st, int iv, int staffvoice, int ivx) {
         sl.slurrec1[kept + j] = rec1[j];
         sl.slurrec2[kept + j] = rec2[j];
     }
-    if (moved == 0) return;
     set(st.notes.nflag2[ivx][1], nflag2::slur_or_tie);
     sl.npendslur += moved;
 }

@@ -8,7 +8,10 @@
 namespace korb {
 namespace {
 
-int positive_mod(int a, int m) { return ((a % m) + m) % m; }
+int positive_mod(int a, int m) {
+    const int r = a % m;
+    return r < 0 ? r + m : r;
+}
 
 }  // namespace
 
@@ -17,7 +20,9 @@ int pitch_level(char letter, int octave, int transpose) {
 }
 
 int nearest_level(char letter, int prevlev, int transpose) {
-    int d = positive_mod(pitch_level(letter, 10, transpose) - prevlev + 3, 7);
+    // The letter's level in octave 10 less prevlev, plus 3, taken mod 7: the
+    // letter's own mod 7 and the octave's 70 fall out of the sum.
+    const int d = positive_mod(static_cast<unsigned char>(letter) - 92 + transpose + 1 - prevlev + 3, 7);
     return prevlev + d - 3;
 }
 

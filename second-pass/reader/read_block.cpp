@@ -197,41 +197,36 @@ void watch_end_bar(KorbState& st, char first) {
     if (cmd.endbaratlineend) st.score.nextendbarcode = cmd.endbarletter;
 }
 
+// Hands the symbol that starts with c to its reader; other characters are passed over.
 void dispatch(KorbState& st, char c, bool& reading) {
     NoteRecords& nr = st.notes;
     int ivx = nr.rd.ivx;
-    if ((c >= 'a' && c <= 'g') || c == 'r') {
-        read_note(st, c);
-    } else if (c == 'z') {
-        read_chord_note(st, nr.nn[ivx], false);
-    } else if (c == 'G') {
-        read_grace(st);
-    } else if (c == '\\') {
-        read_literal(st, nr.nn[ivx] + 1);
-    } else if (c == 'o') {
-        read_ornament(st, nr.nn[ivx], true);
-    } else if (one_of(c, "st()")) {
-        read_slur_symbol(st, c, false);
-    } else if (c == '?') {
-        cautionary(nr);
-    } else if (one_of(c, "0123456789#-nx_")) {
-        read_figure(st, c, false);
-    } else if (c == '[') {
-        open_forced_beam(st);
-    } else if (c == ']') {
-        close_forced_beam(st);
-    } else if (c == 'D') {
-        read_dynamic(st, nr.nn[ivx]);
-    } else if (c == '|') {
-        space_after_note(st);
-    } else if (c == '/') {
-        end_voice_line(st, reading);
-    } else if (c == 'X') {
-        read_user_space(st, false);
-    } else if (c == 'M') {
-        read_macro_command(st);
-    } else if (one_of(c, "hlLmCRVBPWTAKwS")) {
-        read_block_command(st, c);
+    switch (c) {
+        case 'a': case 'b': case 'c': case 'd': case 'e': case 'f': case 'g': case 'r':
+            read_note(st, c);
+            break;
+        case 'z': read_chord_note(st, nr.nn[ivx], false); break;
+        case 'G': read_grace(st); break;
+        case '\\': read_literal(st, nr.nn[ivx] + 1); break;
+        case 'o': read_ornament(st, nr.nn[ivx], true); break;
+        case 's': case 't': case '(': case ')': read_slur_symbol(st, c, false); break;
+        case '?': cautionary(nr); break;
+        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+        case '#': case '-': case 'n': case 'x': case '_':
+            read_figure(st, c, false);
+            break;
+        case '[': open_forced_beam(st); break;
+        case ']': close_forced_beam(st); break;
+        case 'D': read_dynamic(st, nr.nn[ivx]); break;
+        case '|': space_after_note(st); break;
+        case '/': end_voice_line(st, reading); break;
+        case 'X': read_user_space(st, false); break;
+        case 'M': read_macro_command(st); break;
+        case 'h': case 'l': case 'L': case 'm': case 'C': case 'R': case 'V': case 'B':
+        case 'P': case 'W': case 'T': case 'A': case 'K': case 'w': case 'S':
+            read_block_command(st, c);
+            break;
+        default: break;
     }
 }
 
@@ -353,7 +348,10 @@ void read_symbol(KorbState& st, bool& reading) {
             reading = false;
             return;
         }
-        if (c == ' ') continue;
+        if (c == ' ') {
+            skip_blanks(st.notes.rd);
+            continue;
+        }
         if (c != '%') break;
         comment_line(st);
     }

@@ -12,7 +12,17 @@ namespace korb {
 
 // ---- Characters and numbers -------------------------------------------------
 // The next character of the music: from the macro being played or the input file.
-char next_char(KorbState& st);
+// Within a line it is the next column; at its end the next line is taken.
+char next_char_of_next_line(KorbState& st);
+inline char next_char(KorbState& st) {
+    ReaderState& rd = st.notes.rd;
+    if (rd.icol >= 128) return next_char_of_next_line(st);
+    rd.icol += 1;
+    return rd.linebuf[static_cast<std::size_t>(rd.icol)];
+}
+// Passes over the blanks that follow icol on the current line, so that the next
+// next_char gives the character after them (or takes the next line).
+void skip_blanks(ReaderState& rd);
 // Column col of the current line; a blank outside columns 1..128.
 char char_at(const ReaderState& rd, int col);
 // The next whole line as text ("h", "l", "T"); icol is left at 128.

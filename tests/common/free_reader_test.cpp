@@ -56,6 +56,21 @@ TEST(FreeReader, WrittenLayoutFieldsReadAsStrtofReadsThem) {
     }
 }
 
+// Up to eight digits with the point anywhere in them or before them, down to
+// ten places: the short way reads every scale as strtof does.
+TEST(FreeReader, EveryPointPlaceReadsAsStrtof) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::uint32_t> digits(0, (1u << 24) - 1);
+    for (int places = 1; places <= 10; ++places) {
+        for (int i = 0; i < 5000; ++i) {
+            std::string text = std::to_string(digits(random));
+            if (static_cast<int>(text.size()) < places) text.insert(0, places - text.size(), '0');
+            text.insert(text.size() - static_cast<std::size_t>(places), 1, '.');
+            expect_as_strtof(text.c_str());
+        }
+    }
+}
+
 // The reader takes the text a piece at a time: words that cross from one piece
 // into the next read whole, and lines and the end are seen as std::getline and
 // std::ws see them.

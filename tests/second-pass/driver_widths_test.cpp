@@ -195,6 +195,44 @@ TEST(DriverWidths, TextSpilledAsItGoes) {
     EXPECT_EQ(assembled(*st, result, main, {R"(\input defs%)"}, true), expected);
 }
 
+// A skip placeholder is found wherever it stands in a line of any length,
+// among backslashes and letters that nearly spell it.
+TEST(DriverWidths, SkipPlaceholderFoundAtEveryColumn) {
+    auto st = std::make_unique<KorbState>();
+    std::vector<std::string> main = main_text();
+    main.resize(9);   // up to "\readmod{a}"
+    std::string expected = "%1\n%\n% a.tex\n%\n%5\n\\input musixtex\n\\input kor\n\\input musixmad\n\\readmod{a}\n";
+    const std::string filler = R"(\a\az\sa)";
+    for (std::size_t before = 0; before <= 20; ++before) {
+        for (std::size_t after : {0u, 1u, 7u, 13u}) {
+            const std::string lead = filler.substr(0, before % filler.size()) + std::string(before / filler.size(), 'y');
+            const std::string tail(after, 'q');
+            main.push_back(lead + R"(\ask     )" + tail);
+            expected += lead + R"(\ast{.50})" + tail + "\n";
+            st->space.askvals.push_back(0.5f);
+        }
+    }
+    main.push_back(R"(\a\az\a\sa\s\a)");   // nothing to fill in
+    expected += "\\a\\az\\a\\sa\\s\\a\n";
+    ResultStream result;
+    EXPECT_EQ(assembled(*st, result, main, {}, false), expected);
+}
+
+// A body longer than the part a scratch file holds in memory comes back whole.
+TEST(DriverWidths, ScratchFileGivesBackAllItWasGiven) {
+    ScratchFile file;
+    std::string expected;
+    for (int i = 0; i < 300000; ++i) {
+        const std::string line = "\\notes line " + std::to_string(i);
+        file.write_line(line);
+        expected += line + "\n";
+    }
+    std::ostringstream out;
+    EXPECT_TRUE(file.copy_to(out));
+    EXPECT_GT(expected.size(), std::size_t{4} << 20);
+    EXPECT_EQ(out.str(), expected);
+}
+
 // A placeholder left without a value stops the run; no result appears and
 // the one of an earlier run stays as it was.
 TEST(DriverWidths, MissingValueKeepsTheOldResult) {
