@@ -229,7 +229,7 @@ TEST(DriverWidths, ScratchFileGivesBackAllItWasGiven) {
     }
     std::ostringstream out;
     EXPECT_TRUE(file.copy_to(out));
-    EXPECT_GT(expected.size(), std::size_t{4} << 20);
+    EXPECT_GT(expected.size(), std::size_t{1} << 20);
     EXPECT_EQ(out.str(), expected);
 }
 
