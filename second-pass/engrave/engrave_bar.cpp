@@ -37,7 +37,10 @@ namespace {
 // A height written as one digit, or in braces when it needs more room.
 std::string braced_number(int h) {
     if (h >= 0 && h <= 9) return kor::iw(h, 1);
-    return "{" + kor::iw(h, h < -9 ? 3 : 2) + "}";
+    std::string text(1, '{');
+    text += kor::iw(h, h < -9 ? 3 : 2);
+    text += '}';
+    return text;
 }
 
 
@@ -95,7 +98,8 @@ private:
         b_.iseg = s;
         segno_line(s);
         clef_lines(s);
-        out_.outline = "\\" + std::string(notegroup_name(g_.segmacro[s]));
+        out_.outline.assign(1, '\\');
+        out_.outline += notegroup_name(g_.segmacro[s]);
         xtuplet_scaling(st_, s);
         prescan_segment(st_, s);
         if (s > 1 && first_ivx(s) == 1) midbar_lines(s);
@@ -272,8 +276,11 @@ private:
     void note_spacing(int ivx) {
         float f = st_.space.notefac[static_cast<std::size_t>(ivx)];
         if (std::fabs(f - 1.0f) <= 0.005f) return;
-        std::string text = f < 0.995f ? "0" + kor::fw(f, 3, 2) : kor::fw(f, 4, 2);
-        out_.appendout("\\multnoteskip{" + text + "}");
+        std::string text = "\\multnoteskip{";
+        if (f < 0.995f) text += '0';
+        text += f < 0.995f ? kor::fw(f, 3, 2) : kor::fw(f, 4, 2);
+        text += '}';
+        out_.appendout(text);
     }
 
     // Every voice places every "\ask" of the bar up to its time, so that the

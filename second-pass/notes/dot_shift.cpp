@@ -38,7 +38,9 @@ void write_dot_shifts(KorbState& st, int iv, int ivx, int ip) {
     int& next = st.bar.dotptr[ivx];
     if (own && (next + 1 > n.ndotshift[ivx] || next + 1 > maxdotshifts))
         kor::error_stop("More shifted dots than were read in this voice");
-    if (!rest &&
+    // The middle line is looked up only where an automatic shift can apply.
+    const bool maybe = st.cmds.autodotshift && n.nvmx[iv] == 2;
+    if (!rest && maybe &&
         auto_dot_shift(st, iv, ivx, n.notedur[ivx][ip], n.pitchlev[ivx][ip], middle_line_level(st, iv, ivx, ip))) {
         if (own) n.dotshiftx[ivx][next + 1] -= 2.0f;
         else st.out.appendout(dot_shift_text(-2.0f, 0.0f, d));

@@ -90,9 +90,7 @@ std::string note_macro(int dur, char stem, const std::string& pitch, bool dotm, 
     const bool plain = power_of_two(dur) && dur <= 128;
     bool stemmed = false;
     const char* name = plain ? plain_name(dur, stemmed) : dotted_name(dur, stemmed, dottedshort);
-    std::string text;
-    text.reserve(16 + pitch.size());
-    text += name;
+    std::string text = name;   // short enough to stay in the string's own buffer
     if (stemmed) text += stem;
     if (!plain) text += dotm ? "m" : doubledot ? "pp" : "p";
     text += pitch;
