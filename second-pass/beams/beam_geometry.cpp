@@ -57,7 +57,7 @@ void walk_positions(KorbState& st, int ivx, int first, int last) {
     const NoteRecords& nr = st.notes;
     const BarGrid& grid = st.grid;
     BeamGeometry& geo = st.beams.geo[ivx];
-    geo = BeamGeometry{};
+    geo.restart();
     if (has(nr.nflag3[ivx][first], nflag3::rest)) st.beams.beamstate = 1;
     const float fac = st.space.notefac[ivx];
     float x = 0.0f;
