@@ -223,7 +223,7 @@ private:
         if (has(f1(ivx, ip), nflag1::has_chord_notes)) prepare_chord(st_, ivx, ip);
         st_.slurs.upslurlevel = 0;
         if (has(f2(ivx, ip), nflag2::slur_or_tie)) write_slurs(st_, slur_note(iv, ivx, ip, mid));
-        graces_before_note(st_, ivx, ip, mid, stem_up(iv, ivx, ip));
+        if (graces_in_front(ivx, ip)) graces_before_note(st_, ivx, ip, mid, stem_up(iv, ivx, ip));
         if (has(n_.ornword[ivx][ip], ornword::grace_slur)) slur_to_grace(iv, ivx, ip, mid);
         if (has(f3(ivx, ip), nflag3::dynamic)) write_dynamic(st_, iv, ivx, ip);
         if (has(f1(ivx, ip), nflag1::has_chord_notes)) write_chord_notes(st_, iv, ivx, ip, chord_duration(ivx, ip));
@@ -241,6 +241,11 @@ private:
         grace_after_note(st_, ivx, ip, mid);
         // The notes of an xtuplet that opens the segment all stand at its start.
         if (!(xtuplet_start(ivx) && n_.notedur[ivx][ip] <= 0)) vtime += g_.segstep[s];
+    }
+
+    // A group of kind "W" after the note before, or one of the note's own.
+    bool graces_in_front(int ivx, int ip) const {
+        return has(f2(ivx, ip), nflag2::grace_before) || (ip > 1 && has(f1(ivx, ip - 1), nflag1::grace_after_w));
     }
 
     // The voice begins the segment with an xtuplet (the start mode of the spacing).
