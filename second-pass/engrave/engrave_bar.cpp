@@ -392,7 +392,7 @@ private:
         const int held = centred_rest(ivx, ip) ? only(w, fermatas) : 0;
         if (held != 0) b_.fermrest[ivx] = true;
         w &= ~held;
-        write_note_ornaments(st_, staff_of_voice(st_, ivx), ivx, ip);
+        write_note_ornaments(st_, ivx, ip);
         w |= held;
     }
 
@@ -457,18 +457,6 @@ std::string staff_separator(const KorbState& st, int iv) {
         if (iv == last) return "&";
     }
     return "&";
-}
-
-int staff_of_voice(const KorbState& st, int ivx) {
-    const NoteRecords& n = st.notes;
-    for (int iv = 1; iv <= st.score.nv; ++iv)
-        for (int kv = 1; kv <= n.nvmx[iv] && kv <= 2; ++kv)
-            if (n.ivmx[iv][kv] == ivx) return iv;
-    kor::console().line("Trouble finding iv!, ivx,nvmx,ivmx:" + kor::free_int(ivx) + kor::free_int(n.nvmx[1]) +
-                        kor::free_int(n.nvmx[2]));
-    kor::console().line(kor::free_int(n.ivmx[1][1]) + kor::free_int(n.ivmx[1][2]) + kor::free_int(n.ivmx[2][1]) +
-                        kor::free_int(n.ivmx[2][2]));
-    kor::plain_stop();
 }
 
 void engrave_bar(KorbState& st, int ibar, bool lastbar) {
