@@ -57,7 +57,7 @@ void walk_positions(KorbState& st, int ivx, int first, int last) {
     const NoteRecords& nr = st.notes;
     const BarGrid& grid = st.grid;
     BeamGeometry& geo = st.beams.geo[ivx];
-    geo = BeamGeometry{};
+    geo.restart();
     if (has(nr.nflag3[ivx][first], nflag3::rest)) st.beams.beamstate = 1;
     const float fac = st.space.notefac[ivx];
     float x = 0.0f;
@@ -234,7 +234,9 @@ void beam_geometry(KorbState& st, int iv, int ivx, int ib) {
 
 
 float median_pair_slope(std::span<const float> x, std::span<const float> p) {
-    std::vector<float> slopes;
+    // One list for the whole run: a beam's pairs fill it without a new allocation.
+    thread_local std::vector<float> slopes;
+    slopes.clear();
     const std::size_t n = x.size();
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = i + 1; j < n; ++j) {

@@ -9,6 +9,7 @@
 #include "common/bits.hpp"
 #include "common/console.hpp"
 #include "second-pass/beams/beam_text.hpp"
+#include "second-pass/notation/binary_log.hpp"
 #include "second-pass/notation/middle_line.hpp"
 #include "second-pass/notation/stem_direction.hpp"
 #include "second-pass/state/korb_state.hpp"
@@ -94,7 +95,7 @@ void set_beam_lines(KorbState& st, int ivx, int p, int q) {
                 xtfirst = ip;
                 mult[ip] = 0;
             } else {
-                mult[ip] = 4 - static_cast<int>(std::log(static_cast<float>(dur)) / 0.69315f + 0.001f);
+                mult[ip] = 4 - binary_log(dur);
             }
         } else if (dur > 0) {
             const float n = static_cast<float>(ip - xtfirst + 1);

@@ -76,7 +76,7 @@ std::string beam_line(char letter, int k, char dir, char digit) {
     return text;
 }
 
-std::string beamed_note_text(KorbState& st, int iv, int ivx, int ip, char digit) {
+void append_beamed_note(std::string& text, KorbState& st, int iv, int ivx, int ip, char digit) {
     const NoteRecords& nr = st.notes;
     const int dur = nr.notedur[ivx][ip];
     std::string_view dot;
@@ -87,24 +87,29 @@ std::string beamed_note_text(KorbState& st, int iv, int ivx, int ip, char digit)
         else
             dot = has(nr.nflag2[ivx][ip], nflag2::double_dot) ? "pp" : "p";
     }
-    const std::string pitch = pitch_text(nr.pitchlev[ivx][ip], middle_line_level(st, iv, ivx, ip), st.bar.octave);
-    std::string text;
-    text.reserve(3 + dot.size() + 1 + 2 * pitch.size() + 2);
     text += "\\qb";
     text += dot;
     text += digit;
-    text += pitch;
+    const std::size_t pitch = text.size();
+    append_pitch(text, nr.pitchlev[ivx][ip], middle_line_level(st, iv, ivx, ip), st.bar.octave, false);
     // A dot written "m" repeats the letter: "{c}" after a bare letter, else the
     // letter before the octave text's closing brace, as for unbeamed notes.
     if (dot == "m") {
-        if (pitch.size() == 1) {
+        if (text.size() - pitch == 1) {
+            const char letter = text[pitch];
             text += '{';
-            text += pitch;
+            text += letter;
             text += '}';
         } else {
-            text += pitch[pitch.size() - 2];
+            const char letter = text[text.size() - 2];
+            text += letter;
         }
     }
+}
+
+std::string beamed_note_text(KorbState& st, int iv, int ivx, int ip, char digit) {
+    std::string text;
+    append_beamed_note(text, st, iv, ivx, ip, digit);
     return text;
 }
 
@@ -117,7 +122,8 @@ std::string write_beam_first(KorbState& st, int iv, int ivx, int ib, int ip) {
     std::string text;
     const int next = next_sounding(st, ivx, ib, ip);
     for (int k = m[ip]; k >= m[next] + 1; --k) text += beam_line('r', k, dir, voice_digit(ivx));
-    return text + beamed_note_text(st, iv, ivx, ip, note_digit(st, ivx));
+    append_beamed_note(text, st, iv, ivx, ip, note_digit(st, ivx));
+    return text;
 }
 
 std::string write_beam_middle(KorbState& st, int iv, int ivx, int ib, int ip) {
@@ -150,7 +156,8 @@ std::string write_beam_middle(KorbState& st, int iv, int ivx, int ib, int ip) {
             text += beam_line('n', mi, dir, digit);
         }
     }
-    return text + beamed_note_text(st, iv, ivx, ip, note_digit(st, ivx));
+    append_beamed_note(text, st, iv, ivx, ip, note_digit(st, ivx));
+    return text;
 }
 
 std::string write_beam_end(KorbState& st, int iv, int ivx, int ib, int ip) {
@@ -193,7 +200,8 @@ std::string write_beam_end(KorbState& st, int iv, int ivx, int ib, int ip) {
     } else {
         text += beam_line('t', 1, dir, voice_digit(ivx));
     }
-    text += is_rest(st, ivx, ip) ? rest_text(st, iv, ivx, ip) : beamed_note_text(st, iv, ivx, ip, note_digit(st, ivx));
+    if (is_rest(st, ivx, ip)) text += rest_text(st, iv, ivx, ip);
+    else append_beamed_note(text, st, iv, ivx, ip, note_digit(st, ivx));
     bt.joinedvoice[ivx] = false;
     return text;
 }

@@ -168,11 +168,15 @@ std::string write_beam_start(KorbState& st, int iv, int ivx, int ib) {
 
     const int m = bt.beammult[ivx][f];
     const char digit = voice_digit(ivx);
-    text += "\\i" + std::string(static_cast<std::size_t>(std::max(m + extra, 0)), 'b') + dir + digit;
+    text += "\\i";
+    text.append(static_cast<std::size_t>(std::max(m + extra, 0)), 'b');
+    text += dir;
+    text += digit;
     if (bt.beamstate == 2)
         geo.beamlev = static_cast<int>(static_cast<float>(geo.beamslope) * geo.xpos[1] / st.score.slopefac +
                                        static_cast<float>(geo.beamlev) + 0.5f);
-    text += pitch_text(geo.beamlev, middle_line_level(st, iv, ivx, f), st.bar.octave) + slope_text(geo.beamslope);
+    append_pitch(text, geo.beamlev, middle_line_level(st, iv, ivx, f), st.bar.octave, false);
+    text += slope_text(geo.beamslope);
     for (int k = m + extra; k >= m + 1; --k) text += beam_line('t', k, dir, digit);
     if (offset) text += "}";
 

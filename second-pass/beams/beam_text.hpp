@@ -21,7 +21,9 @@ std::string number_text(int v);
 // A number of two decimals as the xtuplet marks write it: "0.50", "1.25", "12.00".
 std::string xtuplet_field(float v);
 
-// "\qb" + dot text + beam digit + pitch text of beamed note ip of voice ivx.
+// "\qb" + dot text + beam digit + pitch text of beamed note ip of voice ivx,
+// appended to text or as a text of its own.
+void append_beamed_note(std::string& text, KorbState& st, int iv, int ivx, int ip, char digit);
 std::string beamed_note_text(KorbState& st, int iv, int ivx, int ip, char digit);
 
 // The xtuplet number (and at a beam start, for an unbeamed xtuplet, its bracket)

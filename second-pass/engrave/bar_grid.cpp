@@ -256,10 +256,25 @@ void xtuplet_segments(KorbState& st) {
 
 }  // namespace
 
-int segmacro_of_step(int step) {
-    if (step < 1) return 1;
+namespace {
+
+int group_index(int step) {
     int index = static_cast<int>(2.0f * std::log(static_cast<float>(step)) / 0.69315f + 1.3f);
     return index > 15 ? 15 : index;
+}
+
+}  // namespace
+
+// Steps up to a breve come from a table worked out once with the same sum.
+int segmacro_of_step(int step) {
+    constexpr int tabled = 128;
+    static const std::array<int, tabled + 1> table = [] {
+        std::array<int, tabled + 1> t{};
+        for (int k = 1; k <= tabled; ++k) t[k] = group_index(k);
+        return t;
+    }();
+    if (step < 1) return 1;
+    return step <= tabled ? table[step] : group_index(step);
 }
 
 std::string_view notegroup_name(int index) {

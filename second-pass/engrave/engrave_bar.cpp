@@ -37,7 +37,10 @@ namespace {
 // A height written as one digit, or in braces when it needs more room.
 std::string braced_number(int h) {
     if (h >= 0 && h <= 9) return kor::iw(h, 1);
-    return "{" + kor::iw(h, h < -9 ? 3 : 2) + "}";
+    std::string text(1, '{');
+    text += kor::iw(h, h < -9 ? 3 : 2);
+    text += '}';
+    return text;
 }
 
 
@@ -95,7 +98,8 @@ private:
         b_.iseg = s;
         segno_line(s);
         clef_lines(s);
-        out_.outline = "\\" + std::string(notegroup_name(g_.segmacro[s]));
+        out_.outline.assign(1, '\\');
+        out_.outline += notegroup_name(g_.segmacro[s]);
         xtuplet_scaling(st_, s);
         prescan_segment(st_, s);
         if (s > 1 && first_ivx(s) == 1) midbar_lines(s);
@@ -219,7 +223,7 @@ private:
         if (has(f1(ivx, ip), nflag1::has_chord_notes)) prepare_chord(st_, ivx, ip);
         st_.slurs.upslurlevel = 0;
         if (has(f2(ivx, ip), nflag2::slur_or_tie)) write_slurs(st_, slur_note(iv, ivx, ip, mid));
-        graces_before_note(st_, ivx, ip, mid, stem_up(iv, ivx, ip));
+        if (graces_in_front(ivx, ip)) graces_before_note(st_, ivx, ip, mid, stem_up(iv, ivx, ip));
         if (has(n_.ornword[ivx][ip], ornword::grace_slur)) slur_to_grace(iv, ivx, ip, mid);
         if (has(f3(ivx, ip), nflag3::dynamic)) write_dynamic(st_, iv, ivx, ip);
         if (has(f1(ivx, ip), nflag1::has_chord_notes)) write_chord_notes(st_, iv, ivx, ip, chord_duration(ivx, ip));
@@ -237,6 +241,11 @@ private:
         grace_after_note(st_, ivx, ip, mid);
         // The notes of an xtuplet that opens the segment all stand at its start.
         if (!(xtuplet_start(ivx) && n_.notedur[ivx][ip] <= 0)) vtime += g_.segstep[s];
+    }
+
+    // A group of kind "W" after the note before, or one of the note's own.
+    bool graces_in_front(int ivx, int ip) const {
+        return has(f2(ivx, ip), nflag2::grace_before) || (ip > 1 && has(f1(ivx, ip - 1), nflag1::grace_after_w));
     }
 
     // The voice begins the segment with an xtuplet (the start mode of the spacing).
@@ -272,8 +281,11 @@ private:
     void note_spacing(int ivx) {
         float f = st_.space.notefac[static_cast<std::size_t>(ivx)];
         if (std::fabs(f - 1.0f) <= 0.005f) return;
-        std::string text = f < 0.995f ? "0" + kor::fw(f, 3, 2) : kor::fw(f, 4, 2);
-        out_.appendout("\\multnoteskip{" + text + "}");
+        std::string text = "\\multnoteskip{";
+        if (f < 0.995f) text += '0';
+        text += f < 0.995f ? kor::fw(f, 3, 2) : kor::fw(f, 4, 2);
+        text += '}';
+        out_.appendout(text);
     }
 
     // Every voice places every "\ask" of the bar up to its time, so that the
@@ -380,7 +392,7 @@ private:
         const int held = centred_rest(ivx, ip) ? only(w, fermatas) : 0;
         if (held != 0) b_.fermrest[ivx] = true;
         w &= ~held;
-        write_note_ornaments(st_, staff_of_voice(st_, ivx), ivx, ip);
+        write_note_ornaments(st_, ivx, ip);
         w |= held;
     }
 
@@ -445,18 +457,6 @@ std::string staff_separator(const KorbState& st, int iv) {
         if (iv == last) return "&";
     }
     return "&";
-}
-
-int staff_of_voice(const KorbState& st, int ivx) {
-    const NoteRecords& n = st.notes;
-    for (int iv = 1; iv <= st.score.nv; ++iv)
-        for (int kv = 1; kv <= n.nvmx[iv] && kv <= 2; ++kv)
-            if (n.ivmx[iv][kv] == ivx) return iv;
-    kor::console().line("Trouble finding iv!, ivx,nvmx,ivmx:" + kor::free_int(ivx) + kor::free_int(n.nvmx[1]) +
-                        kor::free_int(n.nvmx[2]));
-    kor::console().line(kor::free_int(n.ivmx[1][1]) + kor::free_int(n.ivmx[1][2]) + kor::free_int(n.ivmx[2][1]) +
-                        kor::free_int(n.ivmx[2][2]));
-    kor::plain_stop();
 }
 
 void engrave_bar(KorbState& st, int ibar, bool lastbar) {

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "second-pass/notation/voice_staff.hpp"
+
 namespace korb {
 
 struct KorbState;
@@ -15,10 +17,6 @@ void engrave_bar(KorbState& st, int ibar, bool lastbar);
 
 // The separator after staff iv: "|" inside an instrument, "&" after its last staff.
 std::string staff_separator(const KorbState& st, int iv);
-
-// The staff that holds voice ivx. A voice on no staff prints
-// "Trouble finding iv!, ivx,nvmx,ivmx:" with the voice tables and stops.
-int staff_of_voice(const KorbState& st, int ivx);
 
 // The lines written at the end of the bar, after its last note group: grace
 // groups of kind "W", the multibar rest or the centred whole-bar rests.

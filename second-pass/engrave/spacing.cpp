@@ -1,5 +1,7 @@
 #include "second-pass/engrave/spacing.hpp"
 
+#include <algorithm>
+
 #include "common/console.hpp"
 #include "second-pass/notation/column_width.hpp"
 #include "second-pass/state/korb_state.hpp"
@@ -17,15 +19,13 @@ void start_bar_spacing(KorbState& st) {
     sp.xtsegnext = 1;
     sp.xtvoices = 0;
     sp.prevxt = false;
-    for (std::size_t v = 0; v < sp.notefac.size(); ++v) {
-        sp.notefac[v] = 1.0f;
-        sp.prevfac[v] = 1.0f;
-        sp.xtvoice[v] = false;
-        sp.xtn[v] = 0;
-        sp.trail[v] = 0.0f;
-        sp.gracedeficits[v] = 0.0f;
-        sp.gracenats[v] = 0.0f;
-    }
+    std::fill(sp.notefac.begin(), sp.notefac.end(), 1.0f);
+    std::fill(sp.prevfac.begin(), sp.prevfac.end(), 1.0f);
+    std::fill(sp.xtvoice.begin(), sp.xtvoice.end(), false);
+    std::fill(sp.xtn.begin(), sp.xtn.end(), 0);
+    std::fill(sp.trail.begin(), sp.trail.end(), 0.0f);
+    std::fill(sp.gracedeficits.begin(), sp.gracedeficits.end(), 0.0f);
+    std::fill(sp.gracenats.begin(), sp.gracenats.end(), 0.0f);
     sp.trailflag = false;
     sp.gracedeficit = 0.0f;
     sp.gracedeficitnat = 0.0f;

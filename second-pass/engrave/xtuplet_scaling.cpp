@@ -152,7 +152,7 @@ void xtuplet_scaling(KorbState& st, int s) {
         return;
     }
     std::fill(sp.notefac.begin(), sp.notefac.end(), 1.0f);
-    std::fill(sp.xtvoice.begin(), sp.xtvoice.end(), false);
+    if (sp.prevxt) std::fill(sp.xtvoice.begin(), sp.xtvoice.end(), false);   // else none is set
     sp.xtscale = 0;
 }
 

@@ -5,22 +5,50 @@
 
 namespace korb {
 
+// `upcaseq`: a lower-case pitch letter "a" to "g" in upper case; any other character
+// prints " Warning, upcaseq was called with improper argument: " and stops.
+char upper_case(char letter);
+
+// The pitch text of level lev appended to text (see pitch_text); when `blank`,
+// a bare letter gets a blank before it (see note_pitch). Every note writes a
+// pitch or two: inline.
+inline void append_pitch(std::string& text, int lev, int ncmid, int& octave, bool blank) {
+    char letter = static_cast<char>('a' + ((lev + 1) % 7 + 7) % 7);
+    const int noteoct = (lev + 1) / 7 - 4;
+    if (ncmid == 23) letter = upper_case(letter);
+    if (noteoct == octave) {
+        if (blank) text += ' ';
+        text += letter;
+        return;
+    }
+    const int d = noteoct - octave;
+    octave = noteoct;
+    text += '{';
+    text.append(static_cast<std::size_t>(d > 0 ? d : -d), d > 0 ? '\'' : '`');
+    text += letter;
+    text += '}';
+}
+
 // `notefq`: the pitch text of level lev on a staff with middle line ncmid.
 // The letter alone when its octave equals octave (the octave state), else
 // "{" + one "'" per octave up or one "`" per octave down + letter + "}";
 // the octave state then becomes the letter's octave.
-std::string pitch_text(int lev, int ncmid, int& octave);
+inline std::string pitch_text(int lev, int ncmid, int& octave) {
+    std::string text;
+    append_pitch(text, lev, ncmid, octave, false);
+    return text;
+}
 
 // A one-character pitch text gets a blank before it, so that the letter never
 // runs into the name of the macro before it: "c" -> " c".
 std::string blank_prefixed(const std::string& pitch);
 
 // notefq followed by blank_prefixed, the form every note macro takes.
-std::string note_pitch(int lev, int ncmid, int& octave);
-
-// `upcaseq`: a lower-case pitch letter "a" to "g" in upper case; any other character
-// prints " Warning, upcaseq was called with improper argument: " and stops.
-char upper_case(char letter);
+inline std::string note_pitch(int lev, int ncmid, int& octave) {
+    std::string text;
+    append_pitch(text, lev, ncmid, octave, true);
+    return text;
+}
 
 // The octave state at a voice's first note of a segment: 0, or -2 on a staff
 // whose middle line is 23.

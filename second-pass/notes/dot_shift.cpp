@@ -32,13 +32,17 @@ bool auto_dot_shift(const KorbState& st, int iv, int ivx, int dur, int lev, int 
 
 void write_dot_shifts(KorbState& st, int iv, int ivx, int ip) {
     NoteRecords& n = st.notes;
-    bool rest = has(n.nflag3[ivx][ip], nflag3::rest);
     bool own = has(n.nflag3[ivx][ip], nflag3::dot_shifted);
+    // Most notes have neither shift: the middle line is looked up only where
+    // an automatic shift can apply.
+    const bool maybe = st.cmds.autodotshift && n.nvmx[iv] == 2;
+    if (!own && !maybe) return;
+    bool rest = has(n.nflag3[ivx][ip], nflag3::rest);
     int d = has(n.nflag2[ivx][ip], nflag2::double_dot) ? 1 : 0;
     int& next = st.bar.dotptr[ivx];
     if (own && (next + 1 > n.ndotshift[ivx] || next + 1 > maxdotshifts))
         kor::error_stop("More shifted dots than were read in this voice");
-    if (!rest &&
+    if (!rest && maybe &&
         auto_dot_shift(st, iv, ivx, n.notedur[ivx][ip], n.pitchlev[ivx][ip], middle_line_level(st, iv, ivx, ip))) {
         if (own) n.dotshiftx[ivx][next + 1] -= 2.0f;
         else st.out.appendout(dot_shift_text(-2.0f, 0.0f, d));

@@ -9,6 +9,7 @@
 #include "second-pass/notation/middle_line.hpp"
 #include "second-pass/notation/pitch_text.hpp"
 #include "second-pass/notation/stem_direction.hpp"
+#include "second-pass/notation/voice_staff.hpp"
 #include "second-pass/state/korb_state.hpp"
 
 namespace korb {
@@ -207,7 +208,7 @@ std::string trill_text(const KorbState& st, int ivx, int note, int bit, const st
     return std::string(bit == trill ? "\\Trille" : "\\trille") + p + "{" + kor::fw(len, w, 1) + "}";
 }
 
-void write_note_ornaments(KorbState& st, int iv, int ivx, int ip) {
+void write_note_ornaments(KorbState& st, int ivx, int ip) {
     NoteRecords& nr = st.notes;
     int& word = nr.ornword[ivx][ip];
     int slurabove = st.slurs.upslurlevel;
@@ -218,6 +219,7 @@ void write_note_ornaments(KorbState& st, int iv, int ivx, int ip) {
     bool mdot = dotted(dur) && has(word, ornword::close_paren);
     if (mdot && !has_any(word, written_bits - ornword::close_paren)) return;
     if (mdot) clear(word, ornword::close_paren);
+    const int iv = staff_of_voice(st, ivx);
     OrnamentNote n;
     n.ivx = ivx;
     n.note = ip + st.grid.noteoffset[ivx];

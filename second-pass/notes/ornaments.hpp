@@ -38,10 +38,11 @@ std::string ornament_text(KorbState& st, int& word, const OrnamentNote& n);
 // "Problem in dotrill.  Call Dr. Vell" (plain stop).
 std::string trill_text(const KorbState& st, int ivx, int note, int bit, const std::string& p);
 
-// The ornaments of main note ip (within the bar) of voice ivx on staff iv,
-// appended to the output line. A dotted note keeps its ornword::close_paren (the "m" dot)
-// for the note writer. Uses and then clears the slur writer's up-slur level.
-void write_note_ornaments(KorbState& st, int iv, int ivx, int ip);
+// The ornaments of main note ip (within the bar) of voice ivx, appended to the
+// output line. A dotted note keeps its ornword::close_paren (the "m" dot) for
+// the note writer. Uses and then clears the slur writer's up-slur level. The
+// voice's staff is looked up only for a note that has ornaments.
+void write_note_ornaments(KorbState& st, int ivx, int ip);
 
 // The ornaments of chord record k of main note ip, for the chord-note text;
 // dur is the duration the chord note is drawn with.

@@ -85,20 +85,17 @@ void raise_figdrop(KorbState& st, int ip, char stem, int lev) {
 
 }  // namespace
 
-std::string note_macro(int dur, char stem, const std::string& pitch, bool dotm, bool doubledot,
+void append_note_macro(std::string& text, int dur, char stem, const std::string& pitch, bool dotm, bool doubledot,
                        bool& dottedshort) {
     const bool plain = power_of_two(dur) && dur <= 128;
     bool stemmed = false;
     const char* name = plain ? plain_name(dur, stemmed) : dotted_name(dur, stemmed, dottedshort);
-    std::string text;
-    text.reserve(16 + pitch.size());
     text += name;
     if (stemmed) text += stem;
     if (!plain) text += dotm ? "m" : doubledot ? "pp" : "p";
     text += pitch;
     if (plain && dur > 64) text += "\\sk";
     if (!plain && dotm) append_repeated_letter(text, pitch);
-    return text;
 }
 
 std::string rest_macro(int dur, int poscode, bool wholebar, bool blind) {
@@ -127,9 +124,10 @@ void write_single_note(KorbState& st, int iv, int ivx, int ip) {
     int mid = middle_line_level(st, iv, ivx, ip);
     char stem = stem_direction(st, iv, ivx, ip);
     int lev = n.pitchlev[ivx][ip];
-    std::string p = note_pitch(lev, mid, st.bar.octave);
-    st.out.itemtext = note_macro(dur, stem, p, has(n.ornword[ivx][ip], ornword::close_paren),
-                                 has(f2, nflag2::double_dot), st.bar.dottedshort);
+    const std::string p = note_pitch(lev, mid, st.bar.octave);
+    st.out.itemtext.clear();
+    append_note_macro(st.out.itemtext, dur, stem, p, has(n.ornword[ivx][ip], ornword::close_paren),
+                      has(f2, nflag2::double_dot), st.bar.dottedshort);
     if (st.score.figures && ivx == 1 && n.hasfig[ip] != 0) raise_figdrop(st, ip, stem, lev);
 }
 

@@ -10,8 +10,8 @@ struct KorbState;
 // The macro of a non-beamed note of duration dur with stem letter stem ('u'
 // or 'l') and pitch text pitch (blank prefix already applied). dotm: the dot
 // is written as "m" (ornword::close_paren); doubledot: nflag2::double_dot. Sets
-// dottedshort for a dotted sixteenth or thirty-second.
-std::string note_macro(int dur, char stem, const std::string& pitch, bool dotm, bool doubledot,
+// dottedshort for a dotted sixteenth or thirty-second. The macro is appended to text.
+void append_note_macro(std::string& text, int dur, char stem, const std::string& pitch, bool dotm, bool doubledot,
                        bool& dottedshort);
 
 // The sign of a rest of duration dur with rest position code poscode.

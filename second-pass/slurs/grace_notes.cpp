@@ -229,9 +229,4 @@ void graces_before_note(KorbState& st, int ivx, int ip, int ncm, bool stemup) {
         write_grace_slur_end(st, stemup, nr.graceup[g], st.slurs.slurnum, nr.pitchlev[ivx][ip], ncm);
 }
 
-void grace_after_note(KorbState& st, int ivx, int ip, int ncm) {
-    if (has(st.notes.nflag1[ivx][ip], nflag1::grace_after_a))
-        write_grace_group(st, ivx, ip, ncm, st.notes.accword[ivx][ip], false);
-}
-
 }  // namespace korb

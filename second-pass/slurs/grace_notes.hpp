@@ -3,9 +3,10 @@
 // and the slur that joins them to the main note.
 #pragma once
 
-namespace korb {
+#include "common/bits.hpp"
+#include "second-pass/state/korb_state.hpp"
 
-struct KorbState;
+namespace korb {
 
 // `dograce`: writes the grace group of note ip (within the bar) of voice ivx
 // into the output line and returns the group's index. ncm is the staff's
@@ -24,7 +25,10 @@ int write_grace_group(KorbState& st, int ivx, int ip, int ncm, int accword, bool
 // that the note's stem, or its beam, points up.
 void graces_before_note(KorbState& st, int ivx, int ip, int ncm, bool stemup);
 
-// Bar engraving, after note ip: its group of kind "A".
-void grace_after_note(KorbState& st, int ivx, int ip, int ncm);
+// Bar engraving, after note ip: its group of kind "A" (asked at every note: inline).
+inline void grace_after_note(KorbState& st, int ivx, int ip, int ncm) {
+    if (has(st.notes.nflag1[ivx][ip], nflag1::grace_after_a))
+        write_grace_group(st, ivx, ip, ncm, st.notes.accword[ivx][ip], false);
+}
 
 }  // namespace korb

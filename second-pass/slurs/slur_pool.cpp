@@ -1,17 +1,13 @@
 #include "second-pass/slurs/slur_pool.hpp"
 
-#include <cmath>
-
 #include "common/bits.hpp"
 #include "common/console.hpp"
+#include "second-pass/notation/binary_log.hpp"
 #include "second-pass/state/slur_state.hpp"
 
 namespace korb {
 
-int highest_free_slur(int slurmask) {
-    const float x = static_cast<float>(allslurs - slurmask);
-    return static_cast<int>(std::log(x) / 0.69315f + 0.001f);
-}
+int highest_free_slur(int slurmask) { return binary_log(allslurs - slurmask); }
 
 int take_slur_number(SlurState& sl) {
     if (sl.slurmask == allslurs) kor::plain_stop("You defined the tenth slur, one too many!");

@@ -112,10 +112,12 @@ int chord_shift(const Context& c, int rec2, char dir) {
     return 0;
 }
 
-// "{" + the horizontal shift in noteheads + "}", or nothing without one.
-std::string shift_field(int h) {
-    if (h == 0) return "";
-    return "{" + dot_value(static_cast<float>(h) / 10.0f) + "}";
+// "{" + the horizontal shift in noteheads + "}" appended to text, or nothing without one.
+void append_shift_field(std::string& text, int h) {
+    if (h == 0) return;
+    text += '{';
+    text += dot_value(static_cast<float>(h) / 10.0f);
+    text += '}';
 }
 
 // The up-slur level left for the ornaments; a slur on a chord note counts only
@@ -155,8 +157,11 @@ void write_start(KorbState& st, const Context& c, int k, int& upslur) {
     }
     h += chord_shift(c, r2, dir);
     std::string text = has(r2, slurrec2::dotted) ? "\\dotted" : "";
-    text += (h == 0 ? "\\islur" : "\\is") + std::string(1, dir) + kor::iw(n, 1);
-    text += pitch_text(level + extra + v, c.note.mid, st.bar.octave) + shift_field(h);
+    text += h == 0 ? "\\islur" : "\\is";
+    text += dir;
+    text += kor::iw(n, 1);
+    append_pitch(text, level + extra + v, c.note.mid, st.bar.octave, false);
+    append_shift_field(text, h);
     if (dir == 'u') note_up_slur(sl, c, r1, r2, level + extra + v, upslur);
     st.out.appendout(text);
     set(r1, slurrec1::note, 0);
@@ -192,8 +197,10 @@ void write_end(KorbState& st, const Context& c, int k, int& upslur) {
     h += chord_shift(c, r2, dir);
     v += articulation_step(st, c, dir);
     const int extra = tie_extra(c, r1, dir);
-    std::string text = (h == 0 ? "\\tslur" : "\\ts") + kor::iw(n, 1);
-    text += pitch_text(level + extra + v, c.note.mid, st.bar.octave) + shift_field(h);
+    std::string text = h == 0 ? "\\tslur" : "\\ts";
+    text += kor::iw(n, 1);
+    append_pitch(text, level + extra + v, c.note.mid, st.bar.octave, false);
+    append_shift_field(text, h);
     if (dir == 'u') note_up_slur(sl, c, r1, r2, level + extra + v, upslur);
     if (c.topvoice && sl.slurlevel > 0 && sl.slurlevelid == identifier(r1)) sl.slurlevel = 0;
     st.out.appendout(text);

@@ -31,6 +31,16 @@ struct BeamGeometry {
     float xtmid = 0.0f;     // half the width of an xtuplet inside the beam
     float medianslope = 0.0f;  // median pair slope (levels per natural unit), 0 when skipped
     float laststep = 0.0f;  // the last advance of the position walk
+
+    // Empty for a new beam. The note entries are read only up to nx (and the
+    // first, which a beam of rests alone still reads), so only that one is
+    // cleared: the tables are long, and a bar starts several beams.
+    void restart() {
+        beamlev = beamslope = nx = 0;
+        xpos[1] = plev[1] = 0.0f;
+        xnote[1] = 0;
+        sumx = sump = xtmid = medianslope = laststep = 0.0f;
+    }
 };
 
 struct BeamTables {

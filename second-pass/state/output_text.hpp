@@ -29,10 +29,18 @@ struct OutputText {
 
     // Appends text to `outline`; when `outlen` + its length would pass 72, the
     // line so far and "%" are written first and the line starts afresh.
-    void appendout(std::string_view text);
+    // Every note writes several pieces: inline.
+    void appendout(std::string_view text) {
+        if (outlen() + static_cast<int>(text.size()) > 72) close_line();
+        outline += text;
+    }
 
     // Writes `outline` + "%" as a line when it holds anything; `outlen` = 0.
     void flushout();
+
+private:
+    // outline + "%" as a new main line; `outline` is emptied.
+    void close_line();
 };
 
 }  // namespace korb

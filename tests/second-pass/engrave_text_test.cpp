@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "common/console.hpp"
+#include "second-pass/notation/binary_log.hpp"
 #include "second-pass/notation/pitch_text.hpp"
 #include "second-pass/state/output_text.hpp"
 
@@ -44,6 +45,15 @@ struct PitchCase {
     const char* text;
     int octave_after;
 };
+
+// Beam lines and slur numbers count halvings: exact powers of two come out
+// whole, on both sides of the table's end.
+TEST(EngraveBinaryLog, WholeHalvings) {
+    const struct { int n, log; } cases[] = {{1, 0},   {2, 1},   {3, 1},   {4, 2},   {7, 2},   {8, 3},  {16, 4},
+                                            {48, 5},  {64, 6},  {255, 7}, {256, 8}, {511, 8}, {512, 9}, {513, 9},
+                                            {1023, 9}, {1024, 10}, {4096, 12}};
+    for (const auto& c : cases) EXPECT_EQ(binary_log(c.n), c.log) << c.n;
+}
 
 TEST(EngravePitchText, LettersAndOctaveMarks) {
     const PitchCase cases[] = {

@@ -47,7 +47,9 @@ TEST(EngraveNoteMacro, EveryDurationOutsideABeam) {
     };
     for (const auto& c : cases) {
         bool flag = false;
-        EXPECT_EQ(note_macro(c.dur, c.stem, c.pitch, c.dotm, c.doubledot, flag), c.text) << c.dur;
+        std::string text = "\\sk";   // the macro goes after what the text holds
+        append_note_macro(text, c.dur, c.stem, c.pitch, c.dotm, c.doubledot, flag);
+        EXPECT_EQ(text, "\\sk" + std::string(c.text)) << c.dur;
         EXPECT_EQ(flag, c.dottedshort) << c.dur;
     }
 }

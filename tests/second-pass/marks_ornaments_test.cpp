@@ -225,12 +225,12 @@ TEST(MarksOrnaments, DottedNoteKeepsItsDotMark) {
     KorbState& st = score.st();
     int& word = st.notes.ornword[1][1];
     word = bits({13});
-    write_note_ornaments(st, 1, 1, 1);
+    write_note_ornaments(st, 1, 1);
     EXPECT_EQ(st.out.outline, "");
     EXPECT_TRUE(kor::btest(word, 13));
     word = bits({11, 13});
     st.bar.octave = 0;
-    write_note_ornaments(st, 1, 1, 1);
+    write_note_ornaments(st, 1, 1);
     EXPECT_EQ(st.out.outline, "\\lpz c");   // stem up below the treble middle line
     EXPECT_EQ(word, bits({13}));
     // an accent beside the dot mark is still written (over the stem: 29 + 8,
@@ -238,7 +238,7 @@ TEST(MarksOrnaments, DottedNoteKeepsItsDotMark) {
     word = bits({13, 19});
     st.out.outline.clear();
     st.bar.octave = 0;
-    write_note_ornaments(st, 1, 1, 1);
+    write_note_ornaments(st, 1, 1);
     EXPECT_EQ(st.out.outline, "\\usf{'e}");
     EXPECT_EQ(word, bits({13}));
 }
@@ -252,8 +252,8 @@ TEST(MarksOrnaments, SlurLevelIsUsedOnceAndCleared) {
     st.notes.ornword[1][2] = bits({3});
     st.slurs.upslurlevel = 44;
     st.bar.octave = 0;
-    write_note_ornaments(st, 1, 1, 1);
-    write_note_ornaments(st, 1, 1, 2);
+    write_note_ornaments(st, 1, 1);
+    write_note_ornaments(st, 1, 2);
     // above the stem: max(29 + 8, 40) = 40; under the slur at 44: 47, and
     // then one octave down again
     EXPECT_EQ(st.out.outline, "\\mordent{''g}\\mordent{`g}");
