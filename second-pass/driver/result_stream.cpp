@@ -20,9 +20,7 @@ namespace {
 constexpr std::size_t opening_lines = 5;
 constexpr std::size_t input_lines = 7;
 constexpr std::size_t chunk = 1 << 16;   // bytes moved to or from a scratch file at a time
-// Bytes a scratch file keeps before it is made: a short score needs none, and
-// a long one keeps no more in memory than a short one.
-constexpr std::size_t held_in_memory = 1 << 16;
+constexpr std::size_t held_in_memory = 1 << 16;   // bytes a scratch file keeps before it is made
 
 bool is_readmod_line(const std::string& l) { return l.size() >= 8 && l.compare(1, 7, "readmod") == 0; }
 

@@ -22,8 +22,8 @@ namespace korb {
 struct ScoreState;
 
 // A scratch file that goes away when closed: lines written front to back,
-// then read back front to back once. The first few megabytes stay in memory:
-// most scores never need the file, a long one holds no more than that.
+// then read back front to back once. The first 64 KB stay in memory: a short
+// score never needs the file, and a long one keeps no more than that.
 class ScratchFile {
 public:
     ScratchFile() = default;
