@@ -40,7 +40,7 @@ CarriedMarks start_block(KorbState& st) {
 // Literal TeX written after the piece's last note has no note to stand
 // before: it ends the last bar, each string on a line of its own.
 void write_closing_literals(KorbState& st, const CarriedMarks& carried) {
-    for (const auto& [ivx, text] : carried.literals) st.out.line(text + "%");
+    for (const CarriedMarks::Literal& lit : carried.literals) st.out.line(lit.text + "%");
 }
 
 void read_block(KorbState& st) {
@@ -171,6 +171,7 @@ void run_blocks(KorbState& st, ResultStream& result, MidiFeed* midi) {
             write_closing_literals(st, carried);
             return;
         }
+        place_carried_literals(st, carried);
         if (midi != nullptr) midi->hear_block(st);
         // From here on the user shifts and shifted dots of each voice are taken in order.
         st.notes.nushift.fill(0);

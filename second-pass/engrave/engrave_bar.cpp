@@ -323,16 +323,21 @@ private:
         if (off > 0.0f) out_.appendout("\\off{" + clef_offset_points(off) + "pt}");
     }
 
+    // Every string of the note, in the order read: several may stand before one note.
     void literal_tex(int ivx, int ip) {
         if (!has(f2(ivx, ip), nflag2::literal_tex)) return;
         int note = ip + g_.noteoffset[ivx];
-        int found = 0;
-        for (int j = 1; j <= n_.nlit && found == 0; ++j)
-            if (n_.litvoice[j] == ivx && n_.litnote[j] == note) found = j;
-        if (found == 0) kor::plain_stop("Problem finding index for literal string");
-        int len = n_.litlen[found];
-        std::string text = n_.littext[found].substr(0, static_cast<std::size_t>(len));
-        if (len < 71) {
+        bool found = false;
+        for (int j = 1; j <= n_.nlit; ++j) {
+            if (n_.litvoice[j] != ivx || n_.litnote[j] != note) continue;
+            found = true;
+            write_literal(n_.littext[j].substr(0, static_cast<std::size_t>(n_.litlen[j])));
+        }
+        if (!found) kor::plain_stop("Problem finding index for literal string");
+    }
+
+    void write_literal(const std::string& text) {
+        if (text.size() < 71) {
             out_.appendout(text);
             return;
         }

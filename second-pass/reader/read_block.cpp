@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "common/console.hpp"
 #include "common/fields.hpp"
@@ -291,6 +292,18 @@ void begin_block(KorbState& st) {
     sc.lenbar = sc.firstblock && sc.pickuplen > 0 ? sc.pickuplen : sc.fullbarlen;
 }
 
+namespace {
+
+// The staff whose voice ivx is in the block just read, or 0 when none has it.
+int staff_of_block_voice(const NoteRecords& nr, int nv, int ivx) {
+    if (ivx <= nv) return ivx;
+    for (int iv = 1; iv <= nv && iv <= maxstaves; ++iv)
+        if (nr.nvmx[iv] == 2 && nr.ivmx[iv][2] == ivx) return iv;
+    return 0;
+}
+
+}  // namespace
+
 CarriedMarks marks_after_last_note(const NoteRecords& nr, int nv) {
     const int next = nr.nn[1] + 1;
     CarriedMarks m;
@@ -299,7 +312,9 @@ CarriedMarks marks_after_last_note(const NoteRecords& nr, int nv) {
     if (has(m.flag2, nflag2::volta_start)) m.voltatext = nr.voltatext[nr.nvolta];
     for (int k = 1; k <= std::min(nr.nlit, maxlits); ++k) {
         const int ivx = nr.litvoice[k];
-        if (ivx >= 1 && ivx <= nv && nr.litnote[k] == nr.nn[ivx] + 1) m.literals.emplace_back(ivx, nr.littext[k]);
+        if (ivx < 1 || ivx > maxvoices || nr.litnote[k] != nr.nn[ivx] + 1) continue;
+        const int staff = staff_of_block_voice(nr, nv, ivx);
+        if (staff > 0) m.literals.push_back({staff, ivx != staff, nr.littext[k]});
     }
     return m;
 }
@@ -314,12 +329,28 @@ void place_carried_marks(KorbState& st, const CarriedMarks& marks) {
     }
     st.cmds.keycarried = marks.flag1 != 0;
     st.cmds.carriedkey = st.cmds.newkey;
-    for (const auto& [ivx, text] : marks.literals) {
-        const int k = ++nr.nlit;   // fewer than the block before held: within the capacity
+}
+
+void place_carried_literals(KorbState& st, const CarriedMarks& marks) {
+    NoteRecords& nr = st.notes;
+    const int carried = static_cast<int>(marks.literals.size());
+    if (carried == 0) return;
+    check_room(nr.nlit + carried, maxlits, "literal TeX strings");
+    for (int k = nr.nlit; k >= 1; --k) {   // the block's own strings move up behind them
+        nr.litvoice[k + carried] = nr.litvoice[k];
+        nr.litnote[k + carried] = nr.litnote[k];
+        nr.littext[k + carried] = std::move(nr.littext[k]);
+        nr.litlen[k + carried] = nr.litlen[k];
+    }
+    nr.nlit += carried;
+    for (int k = 1; k <= carried; ++k) {
+        const CarriedMarks::Literal& lit = marks.literals[static_cast<std::size_t>(k - 1)];
+        const bool second = lit.second_voice && nr.nvmx[lit.staff] == 2;
+        const int ivx = second ? nr.ivmx[lit.staff][2] : lit.staff;
         nr.litvoice[k] = ivx;
         nr.litnote[k] = 1;
-        nr.littext[k] = text;
-        nr.litlen[k] = static_cast<int>(text.size());
+        nr.littext[k] = lit.text;
+        nr.litlen[k] = static_cast<int>(lit.text.size());
         set(nr.nflag2[ivx][1], nflag2::literal_tex);
     }
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace korb {
@@ -22,15 +21,24 @@ struct CarriedMarks {
     int flag1 = 0;            // carried_flag1_marks bits
     int flag2 = 0;            // carried_flag2_marks bits
     std::string voltatext;    // the text of a volta that starts there
-    // Literal TeX strings after the last note of a staff's first voice: (voice, text)
-    std::vector<std::pair<int, std::string>> literals;
+    // A literal TeX string after the last note of a voice, in the order read.
+    struct Literal {
+        int staff;
+        bool second_voice;   // of the staff's second voice
+        std::string text;
+    };
+    std::vector<Literal> literals;
 };
 CarriedMarks marks_after_last_note(const NoteRecords& nr, int nv);
 
 // After the block start: the carried marks go onto voice 1's first note, with the key of a
-// carried key change (cmds.newkey, which this block's own "K" may overwrite) kept aside;
-// carried literal strings go onto their voice's first note.
+// carried key change (cmds.newkey, which this block's own "K" may overwrite) kept aside.
 void place_carried_marks(KorbState& st, const CarriedMarks& marks);
+
+// Once the block is read: each carried literal string goes before the first note of its
+// voice, ahead of the block's own strings there. A second voice's string goes to the
+// staff's first voice when this block has no second voice on that staff.
+void place_carried_literals(KorbState& st, const CarriedMarks& marks);
 
 // Reads one symbol. Clears `reading` after the "/" that ends the block's last voice line;
 // sets st.score.eoi (and clears `reading`) when the input ends before the next symbol.

@@ -128,13 +128,23 @@ TEST(MarksScores, WholeBarRestKeepsItsOrnaments) {
     expect_blocks(std::begin(cases), std::end(cases));
 }
 
-// A literal TeX string after a staff's last note of a block stands before its
-// first note of the next block, as when it opens that line.
+// A literal TeX string after a voice's last note of a block stands before its
+// first note of the next block, as when it opens that line; a second voice's
+// string goes to the staff's first voice when the next block has no second
+// voice there. Every string before a note is written, in the order given.
 TEST(MarksScores, LiteralTexAfterTheLastNoteOfABlock) {
     const ScoreCase cases[] = {
         {"both staves", "2 1 4 4 4 4 0 0 1 1 20 0.0\nPiano\ntt\n./\n"
                         "c44 d e f \\sk\\ /\nc44 d e f \\hsk\\ /\nc44 d e f /\nc44 d e f /\n",
          {"% Bar count 2", R"(\xbar)", R"(\NOTes\sk\qu c\qu d\qu e\qu f|\hsk\qu c\qu d\qu e\qu f\en%)"}},
+        {"second voice, still there", std::string(piano) + "c44 d e f //\nd44 e f g \\sk\\ /\nc44 d e f //\nd44 e f g /\n",
+         {"% Bar count 2", R"(\xbar)", R"(\NOTes\ql c\ql d\ql e\ql f\nextvoice\sk\qu d\qu e\qu f\qu g\en%)"}},
+        {"second voice, gone", std::string(piano) + "c44 d e f //\nd44 e f g \\sk\\ /\nc44 d e f /\n",
+         {"% Bar count 2", R"(\xbar)", R"(\NOTes\sk\qu c\qu d\qu e\qu f\en%)"}},
+        {"carried and own", std::string(piano) + "c44 d e f \\sk\\ /\n\\hsk\\ c44 d e f /\n",
+         {"% Bar count 2", R"(\xbar)", R"(\NOTes\sk\hsk\qu c\qu d\qu e\qu f\en%)"}},
+        {"two before one note", std::string(piano) + "c44 d \\sk\\ \\hsk\\ e f /\n",
+         {R"(\NOTes\qu c\qu d\sk\hsk\qu e\qu f\en%)"}},
     };
     expect_blocks(std::begin(cases), std::end(cases));
 }

@@ -103,6 +103,8 @@ TEST(NothingLost, LiteralAfterTheLastNoteEndsThePiece) {
     const kortest::Lines two = kortest::engrave("2 1 4 4 4 4 0 0 1 1 20 0\nPiano\nbt\n./\n"
                                                 "c44 d e f \\a\\ /\nc45 d e f \\b\\ /\n");
     EXPECT_TRUE(kortest::holds_block(two, {"\\a%", "\\b%", "\\Endpiece"}));
+    const kortest::Lines voices = kortest::engrave(header() + "c44 d e f //\ne44 f g a \\b\\ /\n");
+    EXPECT_TRUE(kortest::holds_block(voices, {"\\b%", "\\Endpiece"}));
 }
 
 TEST(NothingLost, LongPathIsTakenWhole) {
