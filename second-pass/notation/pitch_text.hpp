@@ -12,9 +12,14 @@ char upper_case(char letter);
 // The pitch text of level lev appended to text (see pitch_text); when `blank`,
 // a bare letter gets a blank before it (see note_pitch). Every note writes a
 // pitch or two: inline.
+// Letters count from a, so a and b open each octave; the octave is rounded down,
+// also below level -1, where a division alone would round toward zero and print
+// the note an octave too high.
 inline void append_pitch(std::string& text, int lev, int ncmid, int& octave, bool blank) {
-    char letter = static_cast<char>('a' + ((lev + 1) % 7 + 7) % 7);
-    const int noteoct = (lev + 1) / 7 - 4;
+    const int steps = lev + 1;
+    const int index = (steps % 7 + 7) % 7;
+    char letter = static_cast<char>('a' + index);
+    const int noteoct = (steps - index) / 7 - 4;
     if (ncmid == 23) letter = upper_case(letter);
     if (noteoct == octave) {
         if (blank) text += ' ';

@@ -26,9 +26,10 @@ struct ScoreCase {
 
 TEST(LevelsScores, ChordNotesAndSlursBelowLevelZero) {
     const ScoreCase cases[] = {
-        // f at -3 with d at -5 below it: both in octave -4, four marks down.
+        // f at -3 with d at -5 below it: both below the a at -1 that opens
+        // octave -4, so in octave -5, five marks down.
         {"chord note below the first note", "f4 zd e d c /\n",
-         {R"(\NOTes\zq{````d}\qu f\qu e\qu d\qu c\en%)"}},
+         {R"(\NOTes\zq{`````d}\qu f\qu e\qu d\qu c\en%)"}},
         // The chord note an octave down at -8 (octave -5); "+" brings the
         // next a back to -1.
         {"chord note an octave below", "a4 za- a+ a a /\n",

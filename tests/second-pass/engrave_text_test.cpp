@@ -68,6 +68,11 @@ TEST(EngravePitchText, LettersAndOctaveMarks) {
         {15, 35, 1, "{```c}", -2},
         {22, 23, -2, "{'C}", -1},     // bass staff: upper case
         {16, 23, -2, "D", -2},
+        {0, 23, -4, "B", -4},         // the lowest levels: b just below the c of level 1
+        {-1, 23, -4, "A", -4},
+        {-2, 23, -4, "{`G}", -5},     // below a: the octave under it
+        {-7, 23, -4, "{`B}", -5},     // the b an octave under level 0
+        {-9, 23, -5, "{`G}", -6},
     };
     for (const auto& c : cases) {
         int octave = c.octave_before;
