@@ -25,6 +25,8 @@ public:
     bool next(const SoundingBars& bars, int settled, bool complete, int& bar);
     // The first bar a repeat can still send the player back to.
     int section() const { return section_; }
+    // The first bar still to be looked at before a repeat sends the player back.
+    int position() const { return at_; }
 
 private:
     bool step_past(const SoundingBars& bars, int settled, bool complete);
