@@ -200,7 +200,6 @@ void SoundingBars::put_away(std::size_t end, std::size_t needed) {
     if (end <= first_held_) return;
     PutAway& p = *put_;
     if (needed >= first_held_) p.restart(std::min(needed, end));
-    p.forget_read();   // the file's last piece read may have grown since
     for (; first_held_ < end; ++first_held_) {
         const SoundingBar& bar = held_.front();
         if (first_held_ >= p.first) p.write(bar, notes_, 0, first_held_);
