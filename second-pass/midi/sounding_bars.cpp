@@ -24,7 +24,7 @@ void put_raw(std::string& out, const T& value) {
 template <typename T>
 void put_list(std::string& out, const T* items, std::size_t count) {
     put_raw(out, static_cast<std::uint32_t>(count));
-    out.append(reinterpret_cast<const char*>(items), count * sizeof(T));
+    if (count > 0) out.append(reinterpret_cast<const char*>(items), count * sizeof(T));
 }
 
 struct BarFields {
@@ -66,6 +66,7 @@ public:
 
 private:
     void take(void* into, std::size_t n) {
+        if (n == 0) return;   // an empty list: no storage to copy into
         if (n > bytes_.size() - at_) throw ScratchFailure();
         std::memcpy(into, bytes_.data() + at_, n);
         at_ += n;
