@@ -32,7 +32,7 @@ public:
     BlockCopy& next_copy();
     // Gives the filled copy to the thread.
     void hand_over();
-    // No more blocks come: the thread goes on to build the file.
+    // No more blocks come: the thread goes on to play the last bars.
     void close();
     // Waits for every bar to be played and returns the writer, ready to write the
     // file. Rethrows what stopped the listener or the writer. Call once, after the

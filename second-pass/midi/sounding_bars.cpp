@@ -193,7 +193,7 @@ const SoundingBar& SoundingBars::operator[](std::size_t i) const {
 
 const SoundingNote& SoundingBars::note(std::size_t i) const {
     if (i >= first_held_note_) return notes_[i - first_held_note_];
-    return put_->notes[i - put_->notes_first];
+    return put_->notes.at(i - put_->notes_first);
 }
 
 void SoundingBars::put_away(std::size_t end, std::size_t needed) {

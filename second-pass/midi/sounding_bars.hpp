@@ -77,15 +77,15 @@ public:
     bool empty() const { return size() == 0; }
     void push_back(SoundingBar bar) { held_.push_back(std::move(bar)); }
     SoundingBar& back() { return held_.back(); }
-    // A held bar, to change.
-    SoundingBar& held(std::size_t i) { return held_[i - first_held_]; }
+    // A held bar, to change (std::out_of_range for one put away).
+    SoundingBar& held(std::size_t i) { return held_.at(i - first_held_); }
     // Any bar not dropped: held, or read back. The reference holds until a bar
     // more than a few bars away is read back, or bars are put away.
     const SoundingBar& operator[](std::size_t i) const;
 
     std::size_t notes_size() const { return first_held_note_ + notes_.size(); }
     void push_note(const SoundingNote& n) { notes_.push_back(n); }
-    SoundingNote& held_note(std::size_t i) { return notes_[i - first_held_note_]; }   // of a held bar
+    SoundingNote& held_note(std::size_t i) { return notes_.at(i - first_held_note_); }   // of a held bar
     // A note of a held bar, or of a bar just read back.
     const SoundingNote& note(std::size_t i) const;
 
