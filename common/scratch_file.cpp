@@ -27,15 +27,25 @@ ScratchFile::~ScratchFile() {
 }
 
 void ScratchFile::write(std::string_view bytes) {
-    if (buffer_.capacity() < held_in_memory + chunk) buffer_.reserve(held_in_memory + chunk);
+    make_room();
     buffer_.append(bytes);
-    written_ += bytes.size();
-    if (buffer_.size() >= (file_ == nullptr ? held_in_memory : chunk)) flush();
+    wrote(bytes.size());
 }
 
 void ScratchFile::write_line(std::string_view text) {
-    write(text);
-    write("\n");
+    make_room();
+    buffer_.append(text);
+    buffer_ += '\n';
+    wrote(text.size() + 1);
+}
+
+void ScratchFile::make_room() {
+    if (buffer_.capacity() < held_in_memory + chunk) buffer_.reserve(held_in_memory + chunk);
+}
+
+void ScratchFile::wrote(std::size_t n) {
+    written_ += n;
+    if (buffer_.size() >= (file_ == nullptr ? held_in_memory : chunk)) flush();
 }
 
 // The file may have been read since the last write: each write says where.

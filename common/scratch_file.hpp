@@ -34,6 +34,8 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    void make_room();
+    void wrote(std::size_t n);   // n bytes were appended to the buffer
     void flush();
     std::size_t in_file() const { return written_ - buffer_.size(); }
 

@@ -50,7 +50,7 @@ private:
     std::vector<std::string> head_;    // the head, up to the first "\readmod" line
     std::size_t head_lines_ = 0;       // the head's length once that line was taken
     bool head_done_ = false;           // that line was taken: the rest is body
-    kor::ScratchFile body_;                // the body's finished lines
+    kor::ScratchFile body_;            // the body's finished lines
     SpacingState window_;              // values not yet used, in its piece-wide lists
     std::size_t next_ask_ = 0, next_asx_ = 0, next_hard_ = 0;
 };
