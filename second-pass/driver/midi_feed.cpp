@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "common/blanks.hpp"
+#include "common/console.hpp"
 #include "second-pass/driver/final_assembly.hpp"
 #include "second-pass/reader/pitch_duration.hpp"
 #include "second-pass/state/korb_state.hpp"
@@ -35,7 +36,7 @@ MidiFeed::MidiFeed(int tempo) : listening_(tempo) {}
 
 void MidiFeed::hear_block(const KorbState& st) {
     const ScoreState& sc = st.score;
-    midi::BlockCopy& block = listening_.next_copy();
+    midi::BlockCopy& block = next_copy();
     midi::copy_block(st.notes, st.slurs, block);
     midi::BlockContext& ctx = block.ctx;
     ctx = midi::BlockContext{};
@@ -56,12 +57,23 @@ void MidiFeed::hear_block(const KorbState& st) {
 
 void MidiFeed::end_of_score() { listening_.close(); }
 
+// The listener's scratch file failing stops the run: no .mid is written.
+midi::BlockCopy& MidiFeed::next_copy() {
+    try {
+        return listening_.next_copy();
+    } catch (const midi::ScratchFailure& e) {
+        kor::error_stop(e.what());
+    }
+}
+
 void MidiFeed::write(const std::string& tex_name) {
-    const std::vector<std::string>& pieces = listening_.finish();
-    write_result(midi_result_name(tex_name), [&pieces](std::ostream& f) {
-        for (const std::string& bytes : pieces) f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return static_cast<bool>(f);
-    });
+    midi::MidiWriter* writer = nullptr;
+    try {
+        writer = &listening_.finish();
+    } catch (const midi::ScratchFailure& e) {
+        kor::error_stop(e.what());
+    }
+    write_result(midi_result_name(tex_name), [writer](std::ostream& f) { return writer->write_file(f) && f; });
 }
 
 std::string midi_result_name(const std::string& tex_name) {

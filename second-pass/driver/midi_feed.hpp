@@ -27,6 +27,7 @@ public:
     void write(const std::string& tex_name);
 
 private:
+    midi::BlockCopy& next_copy();
     midi::ListeningThread listening_;
     bool started_ = false;   // the first block has been handed over
 };

@@ -19,8 +19,6 @@ namespace {
 // placeholders are looked for from line 8 on.
 constexpr std::size_t opening_lines = 5;
 constexpr std::size_t input_lines = 7;
-constexpr std::size_t chunk = 1 << 16;   // bytes moved to or from a scratch file at a time
-constexpr std::size_t held_in_memory = 1 << 16;   // bytes a scratch file keeps before it is made
 
 bool is_readmod_line(const std::string& l) { return l.size() >= 8 && l.compare(1, 7, "readmod") == 0; }
 
@@ -86,50 +84,6 @@ void copy_lines(std::ostream& f, const std::vector<std::string>& lines, std::siz
 }
 
 }  // namespace
-
-ScratchFile::~ScratchFile() {
-    if (file_ != nullptr) std::fclose(file_);
-}
-
-void ScratchFile::write_line(std::string_view text) {
-    if (buffer_.capacity() < held_in_memory + chunk) buffer_.reserve(held_in_memory + chunk);
-    buffer_.append(text);
-    buffer_ += '\n';
-    written_ += text.size() + 1;
-    if (buffer_.size() >= (file_ == nullptr ? held_in_memory : chunk)) flush();
-}
-
-void ScratchFile::flush() {
-    if (failed_) buffer_.clear();   // the run stops at the end: keep memory small till then
-    if (buffer_.empty() || failed_) return;
-    if (file_ == nullptr) file_ = std::tmpfile();
-    if (file_ == nullptr || std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-        failed_ = true;
-    }
-    buffer_.clear();
-}
-
-bool ScratchFile::copy_to(std::ostream& f) {
-    if (file_ == nullptr) {   // all of it is still in memory
-        f.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-        return buffer_.size() == written_ && !failed_;
-    }
-    flush();
-    if (std::fseek(file_, 0, SEEK_SET) != 0) failed_ = true;
-    std::size_t copied = 0;
-    buffer_.resize(chunk);
-    while (!failed_) {
-        const std::size_t got = std::fread(buffer_.data(), 1, chunk, file_);
-        if (got == 0) {
-            if (std::ferror(file_)) failed_ = true;
-            break;
-        }
-        f.write(buffer_.data(), static_cast<std::streamsize>(got));
-        copied += got;
-    }
-    buffer_.clear();
-    return copied == written_ && !failed_;
-}
 
 void ResultStream::spill(std::vector<std::string>& main, SpacingState& sp) {
     take_values(window_.askvals, sp.askvals);

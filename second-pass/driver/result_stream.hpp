@@ -8,43 +8,18 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <deque>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/scratch_file.hpp"
 #include "second-pass/state/spacing_state.hpp"
 
 namespace korb {
 
 struct ScoreState;
-
-// A scratch file that goes away when closed: lines written front to back,
-// then read back front to back once. The first 64 KB stay in memory: a short
-// score never needs the file, and a long one keeps no more than that.
-class ScratchFile {
-public:
-    ScratchFile() = default;
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-    ~ScratchFile();
-
-    void write_line(std::string_view text);   // the text and a line end
-    // Ends the writing and copies everything written to f; false unless all
-    // of it came back.
-    bool copy_to(std::ostream& f);
-    // The file could not be made, written or read.
-    bool failed() const { return failed_; }
-
-private:
-    void flush();
-    std::FILE* file_ = nullptr;   // made when the part held in memory is full
-    std::string buffer_;          // bytes gathered for writing, or read back
-    std::size_t written_ = 0;     // bytes written in all
-    bool failed_ = false;
-};
 
 class ResultStream {
 public:
@@ -75,7 +50,7 @@ private:
     std::vector<std::string> head_;    // the head, up to the first "\readmod" line
     std::size_t head_lines_ = 0;       // the head's length once that line was taken
     bool head_done_ = false;           // that line was taken: the rest is body
-    ScratchFile body_;                 // the body's finished lines
+    kor::ScratchFile body_;            // the body's finished lines
     SpacingState window_;              // values not yet used, in its piece-wide lists
     std::size_t next_ask_ = 0, next_asx_ = 0, next_hard_ = 0;
 };

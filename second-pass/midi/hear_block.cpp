@@ -157,9 +157,9 @@ void change_key(MidiScore& score, const BlockCopy& nr, const BlockContext& ctx,
         if (!key_change_before(nr, n)) continue;
         const int b = bar_at(bar_starts, top.start[n]);
         const int at = top.start[n] - bar_starts[b];
-        SoundingBar& bar = score.bars[first_bar + b];
+        SoundingBar& bar = score.bars.held(first_bar + b);
         if (at == 0) bar.key = ctx.new_key; else bar.key_changes.push_back({at, ctx.new_key});
-        for (std::size_t later = first_bar + b + 1; later < score.bars.size(); ++later) score.bars[later].key = ctx.new_key;
+        for (std::size_t later = first_bar + b + 1; later < score.bars.size(); ++later) score.bars.held(later).key = ctx.new_key;
         score.key = ctx.new_key;
         return;
     }
@@ -408,8 +408,8 @@ void close_ties(BlockHearing& bh, const HeardNote& h, TiesOfNote ties, OpenTie& 
                 int at) {
     for (const NoteTie* t = ties.first; t != ties.last; ++t) {
         if (t->tie.opens || !open.open) continue;
-        const SoundingBar& from = bh.score.bars[static_cast<std::size_t>(open.bar)];
-        SoundingNote& held = bh.score.notes[static_cast<std::size_t>(open.note)];
+        const SoundingBar& from = bh.score.bars.held(static_cast<std::size_t>(open.bar));
+        SoundingNote& held = bh.score.bars.held_note(static_cast<std::size_t>(open.note));
         held.length = bar.written_start + at + h.length - (from.written_start + held.start);
         held.held = held.held || h.fermata;
         bh.placed[tone_at_level(bh.nr, h, t->tie.level)] = open;
@@ -421,7 +421,7 @@ void close_ties(BlockHearing& bh, const HeardNote& h, TiesOfNote ties, OpenTie& 
 void sound_note(BlockHearing& bh, StaffSound& s, const HeardNote& h, int b) {
     if (b != s.bar) { s.accidentals.clear(); s.bar = b; }
     const std::size_t bar_index = bh.first_bar + static_cast<std::size_t>(b);
-    SoundingBar& bar = bh.score.bars[bar_index];
+    SoundingBar& bar = bh.score.bars.held(bar_index);
     const int at = h.start - bh.bar_starts[static_cast<std::size_t>(b)];
     if (h.fermata) add_pause(bar, at + h.length, h.length / 2);
     if (h.rest || h.length <= 0) return;
@@ -439,10 +439,10 @@ void sound_note(BlockHearing& bh, StaffSound& s, const HeardNote& h, int b) {
             if (!h.grace) s.hold(tone.level, alter);
         }
         if (bh.placed[i].open) continue;   // a tie carries the note on, accidental and all
-        bh.score.notes.push_back({at, h.length, static_cast<std::uint16_t>(s.track),
+        bh.score.bars.push_note({at, h.length, static_cast<std::uint16_t>(s.track),
                                   static_cast<std::uint8_t>(midi_key(tone.level, alter)), h.fermata,
                                   static_cast<std::uint8_t>(std::clamp(velocity, 1, 127))});
-        bh.placed[i] = {true, static_cast<int>(bar_index), static_cast<int>(bh.score.notes.size()) - 1};
+        bh.placed[i] = {true, static_cast<int>(bar_index), static_cast<int>(bh.score.bars.notes_size()) - 1};
     }
     for (const NoteTie* t = ties.first; t != ties.last; ++t)
         if (t->tie.opens) open = bh.placed[tone_at_level(bh.nr, h, t->tie.level)];
@@ -511,8 +511,8 @@ void BlockListener::hear(MidiScore& score, const BlockCopy& nr) {
     BlockHearing bh{score, nr, first_bar, bar_starts, l.ties, l.placed};
     const int nbars = static_cast<int>(score.bars.size() - first_bar);
     for (int b = 0; b < nbars; ++b) {
-        SoundingBar& bar = score.bars[first_bar + static_cast<std::size_t>(b)];
-        bar.first_note = static_cast<int>(score.notes.size());
+        SoundingBar& bar = score.bars.held(first_bar + static_cast<std::size_t>(b));
+        bar.first_note = static_cast<int>(score.bars.notes_size());
         for (int iv = 1; iv <= staves; ++iv) {
             StaffSound& s = l.staves[static_cast<std::size_t>(iv)];
             for (; s.next < s.notes.size(); ++s.next) {
@@ -521,7 +521,7 @@ void BlockListener::hear(MidiScore& score, const BlockCopy& nr) {
                 sound_note(bh, s, h, b);
             }
         }
-        bar.note_count = static_cast<int>(score.notes.size()) - bar.first_note;
+        bar.note_count = static_cast<int>(score.bars.notes_size()) - bar.first_note;
     }
     for (int iv = 1; iv <= staves; ++iv)
         for (const Dynamic& d : l.staves[static_cast<std::size_t>(iv)].dynamics)

@@ -1,9 +1,6 @@
 #include "second-pass/midi/listening_thread.hpp"
 
-#include <optional>
 #include <utility>
-
-#include "second-pass/midi/write_midi.hpp"
 
 namespace korb::midi {
 
@@ -70,11 +67,11 @@ void ListeningThread::close() {
     filled_.notify_one();
 }
 
-const std::vector<std::string>& ListeningThread::finish() {
+MidiWriter& ListeningThread::finish() {
     close();
     join();
     if (failure_) std::rethrow_exception(failure_);
-    return file_;
+    return *writer_;
 }
 
 void ListeningThread::join() {
@@ -107,16 +104,14 @@ void ListeningThread::release() {
 
 void ListeningThread::listen() {
     try {
-        std::optional<MidiWriter> writer;   // begun with the first block, which names the instruments
         for (int slot = 0; take(slot); release()) {
             listener_.hear(score_, copies_[static_cast<std::size_t>(slot)]);
-            if (!writer) writer.emplace(score_);
-            writer->play(score_, false);
+            if (!writer_) writer_.emplace(score_);
+            writer_->play(score_, false);
         }
         if (abandoned()) return;
-        if (!writer) writer.emplace(score_);
-        writer->play(score_, true);
-        file_ = writer->take_file();
+        if (!writer_) writer_.emplace(score_);
+        writer_->play(score_, true);
         score_ = MidiScore{};   // its notes leave memory here, not on the engraving's thread
     } catch (...) {
         {

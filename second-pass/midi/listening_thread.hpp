@@ -9,13 +9,13 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <string>
+#include <optional>
 #include <thread>
-#include <vector>
 
 #include "second-pass/midi/block_copy.hpp"
 #include "second-pass/midi/hear_block.hpp"
 #include "second-pass/midi/midi_score.hpp"
+#include "second-pass/midi/write_midi.hpp"
 
 namespace korb::midi {
 
@@ -32,11 +32,12 @@ public:
     BlockCopy& next_copy();
     // Gives the filled copy to the thread.
     void hand_over();
-    // No more blocks come: the thread goes on to build the file.
+    // No more blocks come: the thread goes on to play the last bars.
     void close();
-    // Waits for the file and returns its bytes, in pieces. Rethrows what stopped the
-    // listener or the writer. Call once, after the last block.
-    const std::vector<std::string>& finish();
+    // Waits for every bar to be played and returns the writer, ready to write the
+    // file. Rethrows what stopped the listener or the writer. Call once, after the
+    // last block.
+    MidiWriter& finish();
 
     static constexpr unsigned batch = 32;   // blocks that wake the thread: it sleeps seldom
 
@@ -76,7 +77,7 @@ private:
     std::condition_variable freed_;    // a copy is free again, or the listener failed
     bool closed_ = false;              // no more blocks come
     std::exception_ptr failure_;       // what stopped the listener
-    std::vector<std::string> file_;    // the bytes of the .mid file, once built
+    std::optional<MidiWriter> writer_;   // begun with the first block, which names the instruments
     std::thread thread_;
 };
 

@@ -84,8 +84,7 @@ bool PlayOrder::step_past(const SoundingBars& bars, int settled, bool complete) 
     if (at_ + 1 >= settled && !complete) return false;
     const bool ending_follows = at_ + 1 < settled && bars[at_ + 1].volta_start;
     const bool again = ending_follows ? last_pass(bars[at_ + 1].volta_text) > pass_ : pass_ == 1;
-    if (sent_back_.size() <= static_cast<std::size_t>(at_)) sent_back_.resize(static_cast<std::size_t>(at_) + 1, 0);
-    int& sent = sent_back_[static_cast<std::size_t>(at_)];
+    int& sent = sent_back_[at_];
     if (again && sent < most_passes) {
         // the piece may still grow, and with it the bars it may play
         if (played_ >= longest_of(bars.size()) && !complete) return false;
@@ -98,6 +97,7 @@ bool PlayOrder::step_past(const SoundingBars& bars, int settled, bool complete) 
     }
     pass_ = 1;
     section_ = ++at_;
+    sent_back_.erase(sent_back_.begin(), sent_back_.lower_bound(section_));   // never played again
     return true;
 }
 

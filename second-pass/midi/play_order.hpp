@@ -2,6 +2,7 @@
 // often as its endings ask), each ending on the passes its text names.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,14 @@ public:
     bool next(const SoundingBars& bars, int settled, bool complete, int& bar);
     // The first bar a repeat can still send the player back to.
     int section() const { return section_; }
+    // The first bar still to be looked at before a repeat sends the player back.
+    int position() const { return at_; }
 
 private:
     bool step_past(const SoundingBars& bars, int settled, bool complete);
 
-    std::vector<int> sent_back_;   // per bar with a right repeat: times it sent the player back
+    // Per bar with a right repeat, from the open section on: times it sent the player back.
+    std::map<int, int> sent_back_;
     std::size_t played_ = 0;       // bars given so far
     int at_ = 0;                   // the bar being played, or the next one
     int section_ = 0;              // where the open repeated section starts

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <ostream>
-#include <sstream>
 
 namespace korb::midi {
 
@@ -35,16 +34,10 @@ TrackBytes::TrackBytes(std::string_view name) {
     if (!name.empty()) meta(0, 0x03, name);
 }
 
-std::vector<std::string> TrackBytes::take_body() {
-    std::vector<std::string> pieces = std::move(full_);
-    pieces.push_back(std::move(body_));
-    full_bytes_ = 0;
-    return pieces;
-}
-
-void TrackBytes::put_body(std::ostream& out) const {
-    for (const std::string& piece : full_) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+bool TrackBytes::put_body(std::ostream& out) {
+    const bool whole = full_.copy_to(out);
     out.write(body_.data(), static_cast<std::streamsize>(body_.size()));
+    return whole;
 }
 
 // Every event starts with its delta time: a piece full up to the room of an event
@@ -52,10 +45,8 @@ void TrackBytes::put_body(std::ostream& out) const {
 void TrackBytes::delta(int tick) {
     constexpr std::size_t event_room = 16;
     if (body_.size() + event_room > piece_size) {
-        full_bytes_ += body_.size();
-        full_.push_back(std::move(body_));
-        body_ = std::string();
-        body_.reserve(piece_size);
+        full_.write(body_);
+        body_.clear();
     }
     put_variable(body_, static_cast<unsigned>(std::max(0, tick - now_)));
     now_ = std::max(now_, tick);
@@ -120,16 +111,9 @@ void put_header(std::ostream& out, int tracks, int division) {
     put_number(out, static_cast<unsigned>(division), 2);
 }
 
-void put_track(std::ostream& out, const TrackBytes& track) {
+bool put_track(std::ostream& out, TrackBytes& track) {
     put_track_head(out, track);
-    track.put_body(out);
-}
-
-void take_track(TrackBytes& track, std::vector<std::string>& pieces) {
-    std::ostringstream head;
-    put_track_head(head, track);
-    pieces.push_back(head.str());
-    for (std::string& piece : track.take_body()) pieces.push_back(std::move(piece));
+    return track.put_body(out);
 }
 
 }  // namespace korb::midi

@@ -5,8 +5,8 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+
+#include "common/scratch_file.hpp"
 
 namespace korb::midi {
 
@@ -23,28 +23,25 @@ public:
     void note_off(int tick, int channel, int key);
     void end(int tick);                           // the end-of-track event, last
 
-    std::size_t size() const { return full_bytes_ + body_.size(); }   // bytes of the body
-    // The body in pieces, the earlier ones full; moved out, the track is done with.
-    std::vector<std::string> take_body();
-    void put_body(std::ostream& out) const;
+    std::size_t size() const { return full_.size() + body_.size(); }   // bytes of the body
+    // Copies the body to out; false when the scratch file did not give it back whole.
+    bool put_body(std::ostream& out);
 
 private:
     void delta(int tick);
     void meta(int tick, int type, std::string_view data);
 
-    // A long track grows piece by piece, never copied as it grows.
+    // A long track grows piece by piece; the full pieces wait in a scratch file,
+    // so that a track's memory does not grow with the score.
     static constexpr std::size_t piece_size = 64 * 1024;
-    std::vector<std::string> full_;   // the pieces filled so far
-    std::size_t full_bytes_ = 0;
-    std::string body_;                // the piece being filled
+    kor::ScratchFile full_;   // the pieces filled so far
+    std::string body_;        // the piece being filled
     int now_ = 0;
 };
 
 // The file's header chunk, then each track's chunk.
 void put_header(std::ostream& out, int tracks, int division);
-void put_track(std::ostream& out, const TrackBytes& track);
-// The chunk of a finished track as pieces of the file: its head, then its body,
-// moved out of the track rather than copied.
-void take_track(TrackBytes& track, std::vector<std::string>& pieces);
+// False when the track's bytes did not come back whole from its scratch file.
+bool put_track(std::ostream& out, TrackBytes& track);
 
 }  // namespace korb::midi

@@ -6,7 +6,6 @@
 #include <functional>
 #include <ostream>
 #include <queue>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -171,7 +170,7 @@ void play_notes(const MidiScore& score, const SoundingBar& bar, int at, int trac
                 std::vector<Played>& notes, int& end) {
     notes.clear();
     for (int i = bar.first_note; i < bar.first_note + bar.note_count; ++i) {
-        const SoundingNote& n = score.notes[static_cast<std::size_t>(i)];
+        const SoundingNote& n = score.bars.note(static_cast<std::size_t>(i));
         if (n.track < 1 || n.track > tracks || n.length <= 0) continue;
         const int stop = n.start + n.length;
         const int off = stop <= bar.length ? at + stretched(bar, stop, n.held)
@@ -217,7 +216,7 @@ MidiWriter::MidiWriter(const MidiScore& score) : tracks_(std::make_unique<Tracks
 
 MidiWriter::~MidiWriter() = default;
 
-void MidiWriter::play(const MidiScore& score, bool complete) {
+void MidiWriter::play(MidiScore& score, bool complete) {
     Tracks& t = *tracks_;
     const int settled = complete ? static_cast<int>(score.bars.size()) : settled_bars(score);
     const int tracks = static_cast<int>(t.players.size());
@@ -228,24 +227,25 @@ void MidiWriter::play(const MidiScore& score, bool complete) {
         for (const Played& n : t.notes) t.players[static_cast<std::size_t>(n.track - 1)].start(n);
         t.at += stretched_length(bar);
     }
+    // The bars played once wait in the scratch file until a repeat returns to them.
+    if (!complete)
+        score.bars.put_away(static_cast<std::size_t>(t.order.position()), static_cast<std::size_t>(t.order.section()));
 }
 
-std::vector<std::string> MidiWriter::take_file() {
+bool MidiWriter::write_file(std::ostream& out) {
     Tracks& t = *tracks_;
     const int end = std::max(t.end, t.at);
     t.conductor.bytes.end(end);
-    std::ostringstream header;
-    put_header(header, static_cast<int>(t.players.size()) + 1, ticks_per_quarter);
-    std::vector<std::string> pieces{header.str()};
-    take_track(t.conductor.bytes, pieces);
-    for (TrackPlayer& p : t.players) take_track(p.finish(end), pieces);
-    return pieces;
+    put_header(out, static_cast<int>(t.players.size()) + 1, ticks_per_quarter);
+    bool whole = put_track(out, t.conductor.bytes);
+    for (TrackPlayer& p : t.players) whole = put_track(out, p.finish(end)) && whole;
+    return whole;
 }
 
-void put_midi_file(std::ostream& out, const MidiScore& score) {
+bool put_midi_file(std::ostream& out, MidiScore& score) {
     MidiWriter writer(score);
     writer.play(score, true);
-    for (const std::string& piece : writer.take_file()) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    return writer.write_file(out);
 }
 
 }  // namespace korb::midi

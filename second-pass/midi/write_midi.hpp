@@ -4,14 +4,13 @@
 
 #include <iosfwd>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "second-pass/midi/midi_score.hpp"
 
 namespace korb::midi {
 
-void put_midi_file(std::ostream& out, const MidiScore& score);
+// False when a track's scratch file did not give its bytes back whole.
+bool put_midi_file(std::ostream& out, MidiScore& score);
 
 // The same, bar by bar while the score is still being heard: each bar is played out
 // as soon as nothing later can change it or what is played before it.
@@ -22,11 +21,12 @@ public:
     MidiWriter(const MidiWriter&) = delete;
     MidiWriter& operator=(const MidiWriter&) = delete;
 
-    // Plays the bars that are settled; complete: the score has all its bars.
-    void play(const MidiScore& score, bool complete);
-    // The bytes of the file in pieces, after play(score, true); the tracks are
-    // moved into them, not copied.
-    std::vector<std::string> take_file();
+    // Plays the bars that are settled, and puts away the bars played; complete:
+    // the score has all its bars.
+    void play(MidiScore& score, bool complete);
+    // Writes the file, after play(score, true). False when a track's scratch file
+    // did not give its bytes back whole.
+    bool write_file(std::ostream& out);
 
 private:
     struct Tracks;

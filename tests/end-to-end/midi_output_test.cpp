@@ -270,6 +270,31 @@ TEST(MidiOutput, TexIsTheSameWithMidi) {
     }
 }
 
+// A long piece whose last bar repeats back to the start: the bars played long
+// before come back in order for the second time through, each note as it was.
+TEST(MidiOutput, LongPieceRepeatedFromTheStartSoundsTheSameTwice) {
+    ASSERT_TRUE(have_midicsv()) << no_midicsv;
+    constexpr int bars = 2000;   // far more than the writer keeps in memory
+    const char names[] = "cdefgab";
+    const int keys[] = {60, 62, 64, 65, 67, 69, 71};
+    std::string music;
+    std::vector<Note> expected, second;
+    for (int b = 0; b < bars; ++b) {
+        for (int k = 0; k < 4; ++k) {
+            const int step = (b + k * (b % 3 + 1)) % 7;
+            music += std::string(1, names[step]) + "44 ";
+            expected.push_back({keys[step], b * bar + k * quarter, quarter});
+            second.push_back({keys[step], (bars + b) * bar + k * quarter, quarter});
+        }
+        music += b == bars - 1 ? "Rr /\n" : "/\n";
+    }
+    expected.insert(expected.end(), second.begin(), second.end());
+    const MidiFile m = hear(one_staff(four_four, music));
+    ASSERT_EQ(m.track.count(1), 1u);
+    EXPECT_EQ(m.track.at(1).notes, expected);
+    EXPECT_EQ(m.track.at(1).end, 2 * bars * bar);
+}
+
 TEST(MidiOutput, BadTempoIsRefused) {
     kortest::ScratchDir dir;
     for (const char* args : {"--midi --tempo 0", "--midi --tempo fast", "--midi --tempo"}) {

@@ -1,6 +1,6 @@
-// Memory must not grow with the score: both passes run on a long generated
-// score and fail the test when the peak resident memory of either passes the
-// limit. Run by CTest (not in a sanitizer build, whose shadow memory is large):
+// Memory must not grow with the score: both passes, and korb with its MIDI
+// file, run on a long generated score and fail the test when the peak resident
+// memory of any of them passes the limit. Run by CTest (not in a sanitizer build, whose shadow memory is large):
 //   memory_guard GENERATOR KORA KORB STAVES BARS LIMIT_MB
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -62,9 +62,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the score generator failed\n");
         failures = 1;
     }
-    const char* names[] = {"kora", "korb"};
-    const std::vector<std::string> commands[] = {{kora, "song"}, {korb}};
-    for (int k = 0; k < 2 && failures == 0; ++k) {
+    const char* names[] = {"kora", "korb", "korb --midi"};
+    const std::vector<std::string> commands[] = {{kora, "song"}, {korb}, {korb, "--midi"}};
+    for (int k = 0; k < 3 && failures == 0; ++k) {
         const int status = run(commands[k], dir, nullptr, peak);
         std::printf("%s on %s bars: status %d, peak %ld KB (limit %ld KB)\n", names[k], argv[5], status, peak,
                     limit_kb);

@@ -218,21 +218,6 @@ TEST(DriverWidths, SkipPlaceholderFoundAtEveryColumn) {
     EXPECT_EQ(assembled(*st, result, main, {}, false), expected);
 }
 
-// A body longer than the part a scratch file holds in memory comes back whole.
-TEST(DriverWidths, ScratchFileGivesBackAllItWasGiven) {
-    ScratchFile file;
-    std::string expected;
-    for (int i = 0; i < 300000; ++i) {
-        const std::string line = "\\notes line " + std::to_string(i);
-        file.write_line(line);
-        expected += line + "\n";
-    }
-    std::ostringstream out;
-    EXPECT_TRUE(file.copy_to(out));
-    EXPECT_GT(expected.size(), std::size_t{1} << 20);
-    EXPECT_EQ(out.str(), expected);
-}
-
 // A placeholder left without a value stops the run; no result appears and
 // the one of an earlier run stays as it was.
 TEST(DriverWidths, MissingValueKeepsTheOldResult) {

@@ -4,7 +4,6 @@
 
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "second-pass/midi/hear_block.hpp"
 #include "second-pass/midi/listening_thread.hpp"
@@ -45,25 +44,25 @@ TEST(MidiListeningThread, HearsEveryBlockInOrder) {
         one_bar(level_of_block(b), block);
         listener.hear(score, block);
     }
-    ASSERT_EQ(score.notes.size(), 4u * blocks);
+    ASSERT_EQ(score.bars.notes_size(), 4u * blocks);
     std::ostringstream direct;
-    put_midi_file(direct, score);
+    ASSERT_TRUE(put_midi_file(direct, score));
 
     ListeningThread thread(default_tempo);
     for (int b = 0; b < blocks; ++b) {
         one_bar(level_of_block(b), thread.next_copy());
         thread.hand_over();
     }
-    std::string file;
-    for (const std::string& piece : thread.finish()) file += piece;
-    EXPECT_EQ(file, direct.str());
+    std::ostringstream file;
+    EXPECT_TRUE(thread.finish().write_file(file));
+    EXPECT_EQ(file.str(), direct.str());
 }
 
 TEST(MidiListeningThread, EmptyScoreStillMakesAFile) {
     ListeningThread thread(default_tempo);
-    const std::vector<std::string>& file = thread.finish();
-    ASSERT_FALSE(file.empty());
-    EXPECT_EQ(file[0].substr(0, 4), "MThd");
+    std::ostringstream file;
+    EXPECT_TRUE(thread.finish().write_file(file));
+    EXPECT_EQ(file.str().substr(0, 4), "MThd");
 }
 
 TEST(MidiListeningThread, StoppedRunLeavesTheThread) {

@@ -38,8 +38,8 @@ std::vector<int> order_as_heard(const SoundingBars& all) {
     SoundingBars bars;
     std::vector<int> order;
     korb::midi::PlayOrder player;
-    for (const SoundingBar& b : all) {
-        bars.push_back(b);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        bars.push_back(all[i]);
         for (int bar = 0; player.next(bars, static_cast<int>(bars.size()) - 1, false, bar);) order.push_back(bar);
     }
     for (int bar = 0; player.next(bars, static_cast<int>(bars.size()), true, bar);) order.push_back(bar);

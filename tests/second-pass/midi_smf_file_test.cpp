@@ -1,10 +1,9 @@
-// A long track of a .mid file: its bytes are the same whether it is put out at once
-// or handed over in the pieces it grew in.
+// A long track of a .mid file: its bytes come back whole from the pieces it grew
+// in, most of them waiting in its scratch file.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "second-pass/midi/smf_file.hpp"
 
@@ -32,22 +31,11 @@ std::string chunk_of(const std::string& body) {
 }
 
 TEST(MidiTrackBytes, LongTrackKeepsItsBytesAcrossPieces) {
-    const std::string expected = chunk_of(expected_body());
-
-    TrackBytes whole("");
-    strike(whole);
+    TrackBytes track("");
+    strike(track);
     std::ostringstream out;
-    korb::midi::put_track(out, whole);
-    EXPECT_EQ(out.str(), expected);
-
-    TrackBytes pieced("");
-    strike(pieced);
-    std::vector<std::string> pieces;
-    korb::midi::take_track(pieced, pieces);
-    EXPECT_GT(pieces.size(), 2u);
-    std::string joined;
-    for (const std::string& p : pieces) joined += p;
-    EXPECT_EQ(joined, expected);
+    EXPECT_TRUE(korb::midi::put_track(out, track));
+    EXPECT_EQ(out.str(), chunk_of(expected_body()));
 }
 
 }  // namespace
