@@ -35,6 +35,7 @@ struct Played {
     int velocity = 0;
     int track = 0;
     int order = 0;   // its place in the bar's notes, which settles a unison at one tick
+    bool held = false;   // sounds through a fermata's pause at its stop
 };
 
 constexpr auto played_before = [](const Played& a, const Played& b) {
@@ -71,7 +72,7 @@ public:
             group_.back().velocity = n.velocity;
             return;
         }
-        group_.push_back({n.on, off, n.key, n.velocity, n.track, n.order});
+        group_.push_back({n.on, off, n.key, n.velocity, n.track, n.order, n.held});
     }
 
     // Everything still sounding stops; the track ends at `end`, after the last stop.
@@ -165,20 +166,40 @@ private:
     std::vector<Played> sorted_;
 };
 
-// The notes of a bar that starts at tick `at`, in the order they are played.
-void play_notes(const MidiScore& score, const SoundingBar& bar, int at, int tracks, BarOrder& order,
+// Where a note tied on past the end of bar b stops: `beyond` written ticks into the
+// bars after it, each stretched by its fermatas, a pause at the stop itself counting
+// when the note is held through it.
+int carried_end(const MidiScore& score, std::size_t b, int beyond, bool held) {
+    int extra = 0;
+    for (std::size_t k = b + 1; k < score.bars.size(); ++k) {
+        const SoundingBar& later = score.bars[k];
+        if (beyond <= later.length) return extra + stretched(later, beyond, held);
+        extra += stretched_length(later);
+        beyond -= later.length;
+    }
+    return extra + beyond;
+}
+
+// The notes of bar b, which starts at tick `at`, in the order they are played.
+// Reading the later bars that a tie reaches into may move bar b's reference.
+void play_notes(const MidiScore& score, std::size_t b, int at, int tracks, BarOrder& order,
                 std::vector<Played>& notes, int& end) {
+    const SoundingBar& bar = score.bars[b];
+    const int bar_end = at + stretched_length(bar);
+    const int length = bar.length;
     notes.clear();
+    std::vector<std::pair<std::size_t, int>> carried;   // (note, written ticks past the bar's end)
     for (int i = bar.first_note; i < bar.first_note + bar.note_count; ++i) {
         const SoundingNote& n = score.bars.note(static_cast<std::size_t>(i));
         if (n.track < 1 || n.track > tracks || n.length <= 0) continue;
         const int stop = n.start + n.length;
-        const int off = stop <= bar.length ? at + stretched(bar, stop, n.held)
-                                           : at + stretched_length(bar) + (stop - bar.length);
+        if (stop > length) carried.push_back({notes.size(), stop - length});
+        const int off = stop <= length ? at + stretched(bar, stop, n.held) : bar_end;
         notes.push_back({at + stretched(bar, n.start, true), off, std::min<int>(n.key, 127), n.velocity, n.track,
-                         static_cast<int>(notes.size())});
-        end = std::max(end, off);
+                         static_cast<int>(notes.size()), n.held});
     }
+    for (const auto& [k, beyond] : carried) notes[k].off += carried_end(score, b, beyond, notes[k].held);
+    for (const Played& n : notes) end = std::max(end, n.off);
     order.sort(notes);
 }
 
@@ -221,11 +242,12 @@ void MidiWriter::play(MidiScore& score, bool complete) {
     const int settled = complete ? static_cast<int>(score.bars.size()) : settled_bars(score);
     const int tracks = static_cast<int>(t.players.size());
     for (int b = 0; t.order.next(score.bars, settled, complete, b);) {
-        const SoundingBar& bar = score.bars[static_cast<std::size_t>(b)];
-        t.conductor.play(bar, t.at);
+        const auto bar = static_cast<std::size_t>(b);
+        t.conductor.play(score.bars[bar], t.at);
+        const int length = stretched_length(score.bars[bar]);
         play_notes(score, bar, t.at, tracks, t.bar_order, t.notes, t.end);
         for (const Played& n : t.notes) t.players[static_cast<std::size_t>(n.track - 1)].start(n);
-        t.at += stretched_length(bar);
+        t.at += length;
     }
     // The bars played once wait in the scratch file until a repeat returns to them.
     if (!complete)

@@ -188,6 +188,9 @@ const Case cases[] = {
     {"a fermata holds its note half as long again", one_staff(four_four, "c44 d e f of /\ng4 a b c /\n"),
      {{60, 0, 960}, {62, 960, 960}, {64, 1920, 960}, {65, 2880, 1440},
       {67, 4320, 960}, {69, 5280, 960}, {71, 6240, 960}, {72, 7200, 960}}, 2 * bar + 480},
+    {"a tie into a fermata holds through the pause", one_staff(four_four, "c44 d e f t /\nf t of g a b /\n"),
+     {{60, 0, 960}, {62, 960, 960}, {64, 1920, 960}, {65, 2880, 960 + 960 + 480},
+      {67, 5280, 960}, {69, 6240, 960}, {71, 7200, 960}}, 2 * bar + 480},
 };
 
 TEST(MidiOutput, MidicsvIsInstalled) { ASSERT_TRUE(have_midicsv()) << no_midicsv; }
