@@ -75,6 +75,21 @@ public:
         group_.push_back({n.on, off, n.key, n.velocity, n.track, n.order, n.held});
     }
 
+    // A tie carried on into the written next bar stops at `tick`, where the music
+    // goes elsewhere (back to a repeated section, or past an ending).
+    void cut_at(int tick) {
+        put_group();
+        for (std::size_t key = 0; key < off_.size(); ++key)
+            if (off_[key] > tick) stop_at(static_cast<int>(key), tick);
+    }
+
+    // The last stop still to come (silent when nothing sounds).
+    int last_stop() const {
+        int last = *std::max_element(off_.begin(), off_.end());
+        for (const Played& n : group_) last = std::max(last, n.off);
+        return last;
+    }
+
     // Everything still sounding stops; the track ends at `end`, after the last stop.
     TrackBytes& finish(int end) {
         put_group();
@@ -183,7 +198,7 @@ int carried_end(const MidiScore& score, std::size_t b, int beyond, bool held) {
 // The notes of bar b, which starts at tick `at`, in the order they are played.
 // Reading the later bars that a tie reaches into may move bar b's reference.
 void play_notes(const MidiScore& score, std::size_t b, int at, int tracks, BarOrder& order,
-                std::vector<Played>& notes, int& end) {
+                std::vector<Played>& notes) {
     const SoundingBar& bar = score.bars[b];
     const int bar_end = at + stretched_length(bar);
     const int length = bar.length;
@@ -199,7 +214,6 @@ void play_notes(const MidiScore& score, std::size_t b, int at, int tracks, BarOr
                          static_cast<int>(notes.size()), n.held});
     }
     for (const auto& [k, beyond] : carried) notes[k].off += carried_end(score, b, beyond, notes[k].held);
-    for (const Played& n : notes) end = std::max(end, n.off);
     order.sort(notes);
 }
 
@@ -211,8 +225,8 @@ struct MidiWriter::Tracks {
     PlayOrder order;
     BarOrder bar_order;
     std::vector<Played> notes;
-    int at = 0;    // where the next bar starts
-    int end = 0;   // the last stop so far
+    int at = 0;          // where the next bar starts
+    int last_bar = -1;   // the bar played last
 };
 
 namespace {
@@ -243,9 +257,12 @@ void MidiWriter::play(MidiScore& score, bool complete) {
     const int tracks = static_cast<int>(t.players.size());
     for (int b = 0; t.order.next(score.bars, settled, complete, b);) {
         const auto bar = static_cast<std::size_t>(b);
+        if (t.last_bar >= 0 && b != t.last_bar + 1)
+            for (TrackPlayer& p : t.players) p.cut_at(t.at);
+        t.last_bar = b;
         t.conductor.play(score.bars[bar], t.at);
         const int length = stretched_length(score.bars[bar]);
-        play_notes(score, bar, t.at, tracks, t.bar_order, t.notes, t.end);
+        play_notes(score, bar, t.at, tracks, t.bar_order, t.notes);
         for (const Played& n : t.notes) t.players[static_cast<std::size_t>(n.track - 1)].start(n);
         t.at += length;
     }
@@ -256,7 +273,8 @@ void MidiWriter::play(MidiScore& score, bool complete) {
 
 bool MidiWriter::write_file(std::ostream& out) {
     Tracks& t = *tracks_;
-    const int end = std::max(t.end, t.at);
+    int end = t.at;
+    for (const TrackPlayer& p : t.players) end = std::max(end, p.last_stop());
     t.conductor.bytes.end(end);
     put_header(out, static_cast<int>(t.players.size()) + 1, ticks_per_quarter);
     bool whole = put_track(out, t.conductor.bytes);

@@ -191,6 +191,9 @@ const Case cases[] = {
     {"a tie into a fermata holds through the pause", one_staff(four_four, "c44 d e f t /\nf t of g a b /\n"),
      {{60, 0, 960}, {62, 960, 960}, {64, 1920, 960}, {65, 2880, 960 + 960 + 480},
       {67, 5280, 960}, {69, 6240, 960}, {71, 7200, 960}}, 2 * bar + 480},
+    {"a tie over a repeat sign holds only when the music goes on",
+     one_staff(four_four, "Rl c04 /\nd04 t Rr /\nd04 t /\n"),
+     {{60, 0, bar}, {62, bar, bar}, {60, 2 * bar, bar}, {62, 3 * bar, 2 * bar}}, 5 * bar},
 };
 
 TEST(MidiOutput, MidicsvIsInstalled) { ASSERT_TRUE(have_midicsv()) << no_midicsv; }
