@@ -31,12 +31,18 @@ std::string lower(std::string_view name) {
 
 bool letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
+// The end of a plural after the word at text[end]: "s" or "es", else none.
+std::size_t plural_end(const std::string& text, std::size_t end) {
+    if (end < text.size() && text[end] == 's') return end + 1;                                   // "Violins"
+    if (end + 1 < text.size() && text[end] == 'e' && text[end + 1] == 's') return end + 2;   // "Basses"
+    return end;
+}
+
 // The word stands in text as a whole word, or its plural (not "bass" inside "bassoon").
 bool has_word(const std::string& text, const std::string& word) {
     for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
         const bool starts = at == 0 || !letter(text[at - 1]);
-        std::size_t end = at + word.size();
-        if (end < text.size() && text[end] == 's') end += 1;   // "Violins", "Horns"
+        const std::size_t end = plural_end(text, at + word.size());
         if (starts && (end == text.size() || !letter(text[end]))) return true;
     }
     return false;
