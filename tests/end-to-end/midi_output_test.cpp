@@ -194,6 +194,9 @@ const Case cases[] = {
     {"a tie over a repeat sign holds only when the music goes on",
      one_staff(four_four, "Rl c04 /\nd04 t Rr /\nd04 t /\n"),
      {{60, 0, bar}, {62, bar, bar}, {60, 2 * bar, bar}, {62, 3 * bar, 2 * bar}}, 5 * bar},
+    {"a tie into a first ending holds only on the pass that plays it",
+     one_staff(four_four, "Rl c04 /\nd04 t /\nV1 d04 t Rr /\nV2 e04 /\n"),
+     {{60, 0, bar}, {62, bar, 2 * bar}, {60, 3 * bar, bar}, {62, 4 * bar, bar}, {64, 5 * bar, bar}}, 6 * bar},
 };
 
 TEST(MidiOutput, MidicsvIsInstalled) { ASSERT_TRUE(have_midicsv()) << no_midicsv; }
