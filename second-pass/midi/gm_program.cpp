@@ -12,12 +12,14 @@ struct NamedProgram {
     int program;
 };
 
-// Instruments before voices, so that "bass clarinet" and "bassoon" are not a bass voice.
+// Instruments before voices, so that "bass clarinet" and "bassoon" are not a bass
+// voice, and the English horn before the horn.
 constexpr NamedProgram programs[] = {
     {"piano", 0},      {"pianoforte", 0},   {"harpsichord", 6}, {"cembalo", 6},
     {"organ", 19},     {"violin", 40},      {"viola", 41},      {"violoncello", 42},
     {"cello", 42},     {"double bass", 43}, {"contrabass", 43}, {"flute", 73},
-    {"oboe", 68},      {"clarinet", 71},    {"bassoon", 70},    {"horn", 60},
+    {"oboe", 68},      {"english horn", 69}, {"cor anglais", 69}, {"clarinet", 71},
+    {"bassoon", 70},   {"horn", 60},
     {"trumpet", 56},   {"trombone", 57},    {"guitar", 24},     {"soprano", 52},
     {"alto", 52},      {"tenor", 52},       {"bass", 52},       {"voice", 52},
     {"choir", 52},

@@ -79,6 +79,7 @@ TEST(MidiProgram, InstrumentNamesChooseGeneralMidiPrograms) {
         {"Horn in F", 60},  {"Trumpet", 56},     {"Trombone", 57}, {"Guitar", 24},
         {"Soprano", 52},    {"Bass", 52},        {"Kazoo", 0},     {"", 0},
         {"Double Basses", 43}, {"Basses", 52},   {"Altos", 52},
+        {"English Horn", 69}, {"Cor anglais", 69},
     };
     for (const Case& c : cases) EXPECT_EQ(korb::midi::program_of_name(c.name), c.program) << c.name;
 }
