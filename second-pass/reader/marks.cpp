@@ -229,12 +229,19 @@ void read_user_space(KorbState& st, bool inxtup) {
         }
         return;
     }
-    if (!inxtup) {
+    // A second space before the same note adds to the first: its entry is the
+    // list's last, since the voice's symbols are read in one run.
+    if (!inxtup && has(nr.ornword[ivx][nn + 1], ornword::user_space_before) && nr.nuspace > 0) {
+        nr.uspacewidth[nr.nuspace] += value;
+    } else if (!inxtup) {
         check_room(nr.nuspace + 1, maxuspaces, "user spaces");
         int k = ++nr.nuspace;
         nr.uspacewidth[k] = value;
         nr.uspacetime[k] = nr.voicetime[ivx];
+        nr.uspacevoice[k] = ivx;
         set(nr.ornword[ivx][nn + 1], ornword::user_space_before);
+    } else if (has(nr.nflag3[ivx][nn], nflag3::note_user_space) && nr.nuxspace > 0) {
+        nr.uxspacewidth[nr.nuxspace] += value;
     } else {
         check_room(nr.nuxspace + 1, maxuspaces, "user spaces in xtuplets");
         int k = ++nr.nuxspace;

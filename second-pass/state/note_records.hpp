@@ -387,6 +387,7 @@ struct NoteRecords {
     int nuspace = 0;                                  // top-level "X" spaces
     std::array<float, maxuspaces + 1> uspacewidth{};  // points
     Row<maxuspaces> uspacetime{};                     // voicetime of the note that follows
+    Row<maxuspaces> uspacevoice{};                    // the voice that wrote it
     int nuxspace = 0;                                 // "X" spaces inside xtuplets
     std::array<float, maxuspaces + 1> uxspacewidth{};
     Row<maxuspaces> uxspacevoice{};
