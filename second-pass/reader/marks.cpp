@@ -43,12 +43,13 @@ char read_segno(KorbState& st) {
 }
 
 // "oT": a trill with an extension; "oTt" the trill without "tr".
-char read_trill(KorbState& st, int note, int& w, int& k) {
+char read_trill(KorbState& st, int note, int chordnote, int& w, int& k) {
     NoteRecords& nr = st.notes;
     check_room(nr.ntrill + 1, maxtrills, "trills");
     int t = ++nr.ntrill;
     nr.trillvoice[t] = nr.rd.ivx;
     nr.trillnote[t] = note;
+    nr.trillchord[t] = chordnote;
     nr.trilllen[t] = 1.0f;
     char c = next_char(st);
     if (c == 't') {
@@ -117,7 +118,7 @@ void read_ornament(KorbState& st, int note, bool toplevel) {
             }
         }
     } else if (letter == 'T') {
-        c = read_trill(st, note, w, k);
+        c = read_trill(st, note, onchord ? nr.nchord : 0, w, k);
     } else if (letter == 'f' && toplevel) {
         c = next_char(st);
         if (c == 'd') {

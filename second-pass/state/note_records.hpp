@@ -325,6 +325,7 @@ struct NoteRecords {
     int ntrill = 0;
     Row<maxtrills> trillvoice{};
     Row<maxtrills> trillnote{};
+    Row<maxtrills> trillchord{};   // the chord record of a trilled chord note, 0 for the main note
     std::array<float, maxtrills + 1> trilllen{};  // extension length
 
     // ---- Shifted ornaments -----------------------------------------------------

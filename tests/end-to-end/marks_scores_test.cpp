@@ -110,6 +110,17 @@ TEST(MarksScores, ChordNoteOrnamentInABeamInALaterBar) {
     }
 }
 
+
+// A trill on a chord note keeps the length written for it, beside a trill on
+// the main note or on another chord note.
+TEST(MarksScores, TrillOnAChordNoteKeepsItsOwnLength) {
+    const std::string main_too = kortest::bar_text(both_passes(std::string(piano) + "c44 oT2 ze oT3 d e f /\n").tex, 1);
+    EXPECT_NE(main_too.find(R"({3.0}\zq)"), std::string::npos) << main_too;
+    EXPECT_NE(main_too.find(R"({2.0}\qu)"), std::string::npos) << main_too;
+    const std::string two = kortest::bar_text(both_passes(std::string(piano) + "c44 ze oT2 zg oT3 d e f /\n").tex, 1);
+    EXPECT_NE(two.find(R"({2.0}\zq)"), std::string::npos) << two;
+    EXPECT_NE(two.find(R"({3.0}\zq)"), std::string::npos) << two;
+}
 // Only the fermata of a rest that fills the bar waits for the rest at the bar
 // line; its other ornaments stand in the bar's group. A whole-bar rest that is
 // not centred keeps its fermata in place: above the middle line at 40 - 2.
