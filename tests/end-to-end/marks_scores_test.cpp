@@ -74,6 +74,10 @@ TEST(MarksScores, DynamicsWithTheirShifts) {
         {"ff, p moved, mf raised", std::string(piano) + "c44 Dff d Dp-2+1.5 e Dmf+3 f /\n",
          {R"(\NOTes\zcharnote{`d}{\ff}\qu{'c}\roffset{1.5}{\zcharnote{`c}{\p}}\qu{'d}%)",
           R"(\zcharnote{b}{\mf}\qu e\qu f\en%)"}},
+        // a second mark on one note, moved along it, is written too, in the order given
+        // (its octave mark now relative to the first)
+        {"p, then f later under a whole note", std::string(piano) + "c04 Dp Df+0+1.5 /\n",
+         {R"(\NOTES\zcharnote{`d}{\p}\roffset{1.5}{\zcharnote{d}{\f}}\wh{'c}\en%)"}},
     };
     expect_blocks(std::begin(cases), std::end(cases));
 }
