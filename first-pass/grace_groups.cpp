@@ -49,6 +49,7 @@ void grace_note(SymbolCursor& cur) {
 void grace_group(SymbolCursor& cur) {
     bool after = false;
     const int count = grace_options(cur, after);
+    if (!after && cur.ks.blk.grace_waiting) cur.fail("Only one grace group may stand before a note!");
     if (!after) cur.ks.blk.grace_waiting = true;
     grace_note(cur);
     for (int i = 2; i <= count; ++i) {

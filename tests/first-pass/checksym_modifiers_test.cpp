@@ -140,6 +140,8 @@ TEST_F(CheckerErrors, GraceGroups) {
         // a group for the note that follows may not end the line: the second pass has no note to put it on
         {"c0 G2a b /\n", "ERROR in line 1, bar 2: Grace notes must be followed by their note in the same line", 10},
         {"c2 d Gxa ( /\n", "ERROR in line 1, bar 2: Grace notes must be followed by their note in the same line", 12},
+        // nor share that note with another group: the second pass writes one group before a note
+        {"c44 G2a b Gf d e f /\n", "ERROR in line 1, bar 1: Only one grace group may stand before a note", 12},
     });
 }
 
