@@ -215,10 +215,13 @@ void read_user_space(KorbState& st, bool inxtup) {
         c = next_char(st);
     }
     if (colon || once) {
-        if (hasnumber) {
+        if (hasnumber && once && has(nr.nflag3[ivx][nn + 1], nflag3::user_shift_once) && rd.onceshift > 0) {
+            nr.ushift[ivx][rd.onceshift] += value;   // a second "XS" before the note adds to the first
+        } else if (hasnumber) {
             check_room(nr.nushift[ivx] + 1, maxushifts, "user shifts in one voice");
             nr.ushift[ivx][++nr.nushift[ivx]] = value;
             if (once) {
+                rd.onceshift = nr.nushift[ivx];
                 set(nr.nflag3[ivx][nn + 1], nflag3::user_shift_once);
             } else {
                 set(nr.nflag3[ivx][nn + 1], nflag3::user_shift_starts);

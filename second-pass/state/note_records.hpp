@@ -278,6 +278,7 @@ struct ReaderState {
     bool fbeamopen = false;         // a forced beam is open (one flag for all voices)
     bool ornrepeat = false;         // every new main note copies the ornaments before it
     bool beatshift = false;         // a ":" user shift repeats at each change of note value
+    int onceshift = 0;              // the user-shift entry of the "XS" waiting for the next note
     // Macros: the recorded lines of each number, in memory
     std::array<std::vector<std::string>, maxmacros + 1> macrolines{};
     unsigned macrosrecorded = 0;    // bit n: macro n has been recorded

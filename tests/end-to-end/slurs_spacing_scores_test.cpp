@@ -188,7 +188,8 @@ TEST(SlursSpacingScores, UserSpaceAtTheBarStartOfALowerStaff) {
 
 TEST(SlursSpacingScores, UserSpacesAtOneTimeAddUp) {
     // Spaces written one after another, or by two voices at the same time,
-    // make the room of one space of their sum, as the layout counted them.
+    // make the room of one space of their sum, as the layout counted them;
+    // so do shifts.
     struct Case { const char* what; std::string split, whole; };
     const Case cases[] = {
         {"two before one note", violin + "c44 d X3p X5p e f /\n", violin + "c44 d X8p e f /\n"},
@@ -196,6 +197,8 @@ TEST(SlursSpacingScores, UserSpacesAtOneTimeAddUp) {
          violin + "c44 d e f X8p | c d e f /\n"},
         {"two on an xtuplet note", violin + "c84x3 d X3p X5p e f8 g4 a2 /\n", violin + "c84x3 d X8p e f8 g4 a2 /\n"},
         {"one in each voice", violin + "c44 d X3p e f //\ng44 a X5p b c /\n", violin + "c44 d X8p e f //\ng44 a b c /\n"},
+        // two one-note shifts before one note shift it by their sum; the next shift keeps its own
+        {"two shifts of one note", violin + "c44 XS1p XS2p d e XS4p f /\n", violin + "c44 XS3p d e XS4p f /\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(joined(engrave(c.split)), joined(engrave(c.whole))) << c.what;
 }
