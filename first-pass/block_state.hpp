@@ -63,6 +63,7 @@ struct BlockState {
     bool first_block = true;       // no block has been finished yet (the driver clears it)
     char lastcode = '0';           // sticky note-length code of the last note that gave one
     bool clef_last = false;        // the last symbol read was a clef change ("C")
+    bool grace_waiting = false;    // a grace group for the note that follows has no note yet
     bool beam_open = false;        // a forced beam "[" is open
     bool orn_repeat = false;       // repeated ornaments are on ("o...:")
     bool shift_on = false;         // a group shift "X:" is on

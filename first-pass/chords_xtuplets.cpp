@@ -66,6 +66,7 @@ void xtuplet_members(SymbolCursor& cur, int count, int duration, bool first_is_r
         const char c = cur.next_nonblank();
         if (one_of(c, "abcdefgr")) {
             cur.ks.blk.clef_last = false;
+            cur.ks.blk.grace_waiting = false;
             count_note(cur);
             member_options(cur);
             read += 1;

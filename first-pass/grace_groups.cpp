@@ -10,7 +10,8 @@ constexpr float most_grace_notes = 1000.0f;   // a count beyond any real group
 
 // The options right after "G"; returns the number of grace notes and leaves
 // the first character that is no option (the first pitch) as the current one.
-int grace_options(SymbolCursor& cur) {
+// `after` tells whether the group belongs to the note before it ("A", "W").
+int grace_options(SymbolCursor& cur, bool& after) {
     int count = 1;
     for (;;) {
         const char c = cur.next();
@@ -19,7 +20,9 @@ int grace_options(SymbolCursor& cur) {
             count = kor::intof(value < most_grace_notes ? value : most_grace_notes);
         } else if (c == 'm') {
             if (!one_of(cur.next(), "01234")) cur.fail("A digit less than 5 must follow \"m\" in a grace note!");
-        } else if (!one_of(c, "AWulxs")) {
+        } else if (one_of(c, "AW")) {
+            after = true;
+        } else if (!one_of(c, "ulxs")) {
             return count;
         }
     }
@@ -44,7 +47,10 @@ void grace_note(SymbolCursor& cur) {
 }  // namespace
 
 void grace_group(SymbolCursor& cur) {
-    const int count = grace_options(cur);
+    bool after = false;
+    const int count = grace_options(cur, after);
+    if (!after && cur.ks.blk.grace_waiting) cur.fail("Only one grace group may stand before a note!");
+    if (!after) cur.ks.blk.grace_waiting = true;
     grace_note(cur);
     for (int i = 2; i <= count; ++i) {
         cur.next_nonblank();

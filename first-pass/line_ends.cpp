@@ -64,6 +64,7 @@ void end_of_line(SymbolCursor& cur) {
     if (blk.beam_open) cur.fail("Block ended with forced beam open!");
     if (blk.shift_on) cur.fail("Bar ended with user-defined shift still on!");
     if (blk.clef_last) cur.fail("May not enter clef at end of input block!");
+    if (blk.grace_waiting) cur.fail("Grace notes must be followed by their note in the same line!");
     check_line_time(cur);
     // A "/" in the last column of a line has a blank after it.
     const char after = cur.ahead();

@@ -137,6 +137,7 @@ int duration_of(SymbolCursor& cur, const NoteOptions& n, int previous) {
 int one_note(SymbolCursor& cur, char pitch, NoteOptions& n, int previous) {
     BlockState& blk = cur.ks.blk;
     blk.clef_last = false;
+    blk.grace_waiting = false;
     if (blk.shift_at_barend && blk.shift_on) cur.fail("Bar ended with user-defined shift still on!");
     n.rest = pitch == 'r';
     count_note(cur);

@@ -33,10 +33,10 @@ void start_bar_spacing(KorbState& st) {
 
 namespace {
 
-// The user space read at block time t, 0 when none.
-int user_space_at(const NoteRecords& n, int t) {
+// The user space voice ivx wrote at block time t, 0 when none.
+int user_space_at(const NoteRecords& n, int t, int ivx) {
     for (int j = 1; j <= n.nuspace && j <= maxuspaces; ++j)
-        if (n.uspacetime[j] == t) return j;
+        if (n.uspacetime[j] == t && n.uspacevoice[j] == ivx) return j;
     return 0;
 }
 
@@ -48,21 +48,22 @@ int user_space_of_note(const NoteRecords& n, int note, int ivx) {
 
 }  // namespace
 
-void add_bar_skip(KorbState& st, int time, float width, float natural, bool fromtable) {
+void add_user_bar_skip(KorbState& st, int time, int ivx) {
+    SpacingState& sp = st.space;
+    const int j = user_space_at(st.notes, time + st.grid.barstart, ivx);
+    if (j == 0) kor::error_stop("You should note BEEE here in addask!");
+    const float w = st.notes.uspacewidth[j];
+    if (!sp.asktime.empty() && sp.asktime.back() == time) {
+        sp.barask.back().width += w;
+    } else {
+        sp.asktime.push_back(time);
+        sp.barask.push_back({w, 0.0f});
+    }
+}
+
+void add_bar_skip(KorbState& st, int time, float width, float natural) {
     SpacingState& sp = st.space;
     const bool same = !sp.asktime.empty() && sp.asktime.back() == time;
-    if (fromtable) {
-        const int j = user_space_at(st.notes, time + st.grid.barstart);
-        if (j == 0) kor::error_stop("You should note BEEE here in addask!");
-        const float w = st.notes.uspacewidth[j];
-        if (same) {
-            sp.barask.back().width += w;
-        } else {
-            sp.asktime.push_back(time);
-            sp.barask.push_back({w, 0.0f});
-        }
-        return;
-    }
     if (same && sp.barask.back().width >= width) return;
     if (same) {
         sp.barask.back() = {width, natural};

@@ -10,9 +10,13 @@ struct KorbState;
 void start_bar_spacing(KorbState& st);
 
 // `addask`: a skip every staff takes at bar time `time`, width points needed
-// where natural units are available. With fromtable the width is the user
-// space given at that time ("You should note BEEE here in addask!" when none).
-void add_bar_skip(KorbState& st, int time, float width, float natural, bool fromtable);
+// where natural units are available.
+void add_bar_skip(KorbState& st, int time, float width, float natural);
+
+// `addask` from the user-space table: the space voice ivx gave at bar time
+// `time` ("You should note BEEE here in addask!" when none), added to an ask
+// already there, so the spaces of several voices at one time add up.
+void add_user_bar_skip(KorbState& st, int time, int ivx);
 
 // `addasx`: a skip voice ivx alone takes at its note ip. With fromtable the
 // width is the user space of that note ("You should not BEEE here in addasx!").

@@ -244,7 +244,7 @@ private:
     void record(int t, int ivx, int ip, float w2, float a, bool useasx) {
         SpacingState& sp = st_.space;
         if (!useasx) {
-            add_bar_skip(st_, t, w2, a, false);
+            add_bar_skip(st_, t, w2, a);
             return;
         }
         add_voice_skip(st_, ip, ivx, w2, a, false);
@@ -254,7 +254,7 @@ private:
 
     // Step 8: spaces the musician asked for with "X".
     void user_spaces(int t, int ivx, int ip) {
-        if (has(n_.ornword[ivx][ip], ornword::user_space_before)) add_bar_skip(st_, t, 0.0f, 0.0f, true);
+        if (has(n_.ornword[ivx][ip], ornword::user_space_before)) add_user_bar_skip(st_, t, ivx);
         else if (has(n_.nflag3[ivx][ip], nflag3::note_user_space)) add_voice_skip(st_, ip, ivx, 0.0f, 0.0f, true);
     }
 

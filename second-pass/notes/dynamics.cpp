@@ -20,18 +20,11 @@ std::string dynamic_name(int code) {
     return name.substr(0, name.find_last_not_of(' ') + 1);
 }
 
-void write_dynamic(KorbState& st, int iv, int ivx, int ip) {
+namespace {
+
+// One dynamic mark (record rec) under note ip of voice ivx.
+void write_one_dynamic(KorbState& st, int iv, int ivx, int ip, int rec) {
     const NoteRecords& nr = st.notes;
-    int note = ip + st.grid.noteoffset[ivx];
-    int rec = 0;
-    bool found = false;
-    for (int k = 1; k <= nr.ndyn && k <= maxdyns && !found; ++k) {
-        if (get(nr.dynrec[k], dynrec::voice) == ivx && get(nr.dynrec[k], dynrec::note) == note) {
-            rec = nr.dynrec[k];
-            found = true;
-        }
-    }
-    if (!found) kor::error_stop("problem finding idyndat");
     std::string name = dynamic_name(get(rec, dynrec::code));
     if (name.empty()) kor::error_stop("Unknown dynamic mark");
 
@@ -54,6 +47,22 @@ void write_dynamic(KorbState& st, int iv, int ivx, int ip) {
     out.appendout("\\zcharnote" + p);
     out.appendout("{\\" + name + "}");
     if (shifted) out.appendout("}");
+}
+
+}  // namespace
+
+// Every mark of the note, in the order read: a note may carry several.
+void write_dynamic(KorbState& st, int iv, int ivx, int ip) {
+    const NoteRecords& nr = st.notes;
+    int note = ip + st.grid.noteoffset[ivx];
+    bool found = false;
+    for (int k = 1; k <= nr.ndyn && k <= maxdyns; ++k) {
+        const int rec = nr.dynrec[k];
+        if (get(rec, dynrec::voice) != ivx || get(rec, dynrec::note) != note) continue;
+        found = true;
+        write_one_dynamic(st, iv, ivx, ip, rec);
+    }
+    if (!found) kor::error_stop("problem finding idyndat");
 }
 
 }  // namespace korb

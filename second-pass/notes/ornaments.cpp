@@ -105,7 +105,7 @@ private:
         bool trilled = k == trill || k == trill_plain;
         if (!trilled && sign.name.empty()) return {};
         std::string p = note_pitch(level + adjust, n_.ncm, st_.bar.octave);
-        if (trilled) return trill_text(st_, n_.ivx, n_.note, k, p);
+        if (trilled) return trill_text(st_, n_, k, p);
         return sign.name + p;
     }
 
@@ -196,11 +196,11 @@ std::string ornament_text(KorbState& st, int& word, const OrnamentNote& n) {
     return OrnamentWriter(st, n).run(word);
 }
 
-std::string trill_text(const KorbState& st, int ivx, int note, int bit, const std::string& p) {
+std::string trill_text(const KorbState& st, const OrnamentNote& n, int bit, const std::string& p) {
     const NoteRecords& nr = st.notes;
     int found = 0;
     for (int k = 1; k <= nr.ntrill && k <= maxtrills && found == 0; ++k)
-        if (nr.trillvoice[k] == ivx && nr.trillnote[k] == note) found = k;
+        if (nr.trillvoice[k] == n.ivx && nr.trillnote[k] == n.note && nr.trillchord[k] == n.chordnote) found = k;
     if (found == 0) kor::plain_stop("Problem in dotrill.  Call Dr. Vell");
     float len = nr.trilllen[found];
     if (len < 0.01f) return "\\zcharnote" + p + "{\\it tr}";
@@ -251,6 +251,7 @@ std::string chord_note_ornaments(KorbState& st, int iv, int ivx, int ip, int k, 
     if (n.inbeam) n.beamdir = st.beams.beamdir[ivx][st.bar.curbeam[ivx]];
     else n.stem = stem_direction(st, iv, ivx, ip);
     n.chord = true;
+    n.chordnote = k;
     return ornament_text(st, nr.chordorn[k], n);
 }
 

@@ -12,6 +12,7 @@ struct KorbState;
 struct OrnamentNote {
     int ivx = 1;          // voice
     int note = 0;         // index of the main note in the block (the side lists count so)
+    int chordnote = 0;    // the chord record of a chord note, 0 for the main note
     int level = 0;        // L: the level of the note or chord note the ornaments belong to
     int dur = 0;          // the main note's duration
     int ncm = 35;         // middle line of the staff at the note
@@ -33,10 +34,10 @@ int mark_level(const KorbState& st, int ivx, int ip, int ncm);
 // writes and returns the text. The octave state is st.bar.octave.
 std::string ornament_text(KorbState& st, int& word, const OrnamentNote& n);
 
-// `dotrill`: the text of trill bit ornword::trill ("\Trille") or trill_plain ("\trille") on note
-// `note` of voice ivx at the pitch text p. No trill record for the note prints
+// `dotrill`: the text of trill bit ornword::trill ("\Trille") or trill_plain ("\trille") on the
+// note or chord note n at the pitch text p. No trill record for it prints
 // "Problem in dotrill.  Call Dr. Vell" (plain stop).
-std::string trill_text(const KorbState& st, int ivx, int note, int bit, const std::string& p);
+std::string trill_text(const KorbState& st, const OrnamentNote& n, int bit, const std::string& p);
 
 // The ornaments of main note ip (within the bar) of voice ivx, appended to the
 // output line. A dotted note keeps its ornword::close_paren (the "m" dot) for

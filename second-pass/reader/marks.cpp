@@ -43,12 +43,13 @@ char read_segno(KorbState& st) {
 }
 
 // "oT": a trill with an extension; "oTt" the trill without "tr".
-char read_trill(KorbState& st, int note, int& w, int& k) {
+char read_trill(KorbState& st, int note, int chordnote, int& w, int& k) {
     NoteRecords& nr = st.notes;
     check_room(nr.ntrill + 1, maxtrills, "trills");
     int t = ++nr.ntrill;
     nr.trillvoice[t] = nr.rd.ivx;
     nr.trillnote[t] = note;
+    nr.trillchord[t] = chordnote;
     nr.trilllen[t] = 1.0f;
     char c = next_char(st);
     if (c == 't') {
@@ -117,7 +118,7 @@ void read_ornament(KorbState& st, int note, bool toplevel) {
             }
         }
     } else if (letter == 'T') {
-        c = read_trill(st, note, w, k);
+        c = read_trill(st, note, onchord ? nr.nchord : 0, w, k);
     } else if (letter == 'f' && toplevel) {
         c = next_char(st);
         if (c == 'd') {
@@ -214,10 +215,13 @@ void read_user_space(KorbState& st, bool inxtup) {
         c = next_char(st);
     }
     if (colon || once) {
-        if (hasnumber) {
+        if (hasnumber && once && has(nr.nflag3[ivx][nn + 1], nflag3::user_shift_once) && rd.onceshift > 0) {
+            nr.ushift[ivx][rd.onceshift] += value;   // a second "XS" before the note adds to the first
+        } else if (hasnumber) {
             check_room(nr.nushift[ivx] + 1, maxushifts, "user shifts in one voice");
             nr.ushift[ivx][++nr.nushift[ivx]] = value;
             if (once) {
+                rd.onceshift = nr.nushift[ivx];
                 set(nr.nflag3[ivx][nn + 1], nflag3::user_shift_once);
             } else {
                 set(nr.nflag3[ivx][nn + 1], nflag3::user_shift_starts);
@@ -229,12 +233,19 @@ void read_user_space(KorbState& st, bool inxtup) {
         }
         return;
     }
-    if (!inxtup) {
+    // A second space before the same note adds to the first: its entry is the
+    // list's last, since the voice's symbols are read in one run.
+    if (!inxtup && has(nr.ornword[ivx][nn + 1], ornword::user_space_before) && nr.nuspace > 0) {
+        nr.uspacewidth[nr.nuspace] += value;
+    } else if (!inxtup) {
         check_room(nr.nuspace + 1, maxuspaces, "user spaces");
         int k = ++nr.nuspace;
         nr.uspacewidth[k] = value;
         nr.uspacetime[k] = nr.voicetime[ivx];
+        nr.uspacevoice[k] = ivx;
         set(nr.ornword[ivx][nn + 1], ornword::user_space_before);
+    } else if (has(nr.nflag3[ivx][nn], nflag3::note_user_space) && nr.nuxspace > 0) {
+        nr.uxspacewidth[nr.nuxspace] += value;
     } else {
         check_room(nr.nuxspace + 1, maxuspaces, "user spaces in xtuplets");
         int k = ++nr.nuxspace;

@@ -70,6 +70,7 @@ void repeat_ornaments(KorbState& st, int ivx, int n) {
     nr.ntrill += 1;
     nr.trillvoice[nr.ntrill] = ivx;
     nr.trillnote[nr.ntrill] = n;
+    nr.trillchord[nr.ntrill] = 0;
     nr.trilllen[nr.ntrill] = len;
 }
 

@@ -278,6 +278,7 @@ struct ReaderState {
     bool fbeamopen = false;         // a forced beam is open (one flag for all voices)
     bool ornrepeat = false;         // every new main note copies the ornaments before it
     bool beatshift = false;         // a ":" user shift repeats at each change of note value
+    int onceshift = 0;              // the user-shift entry of the "XS" waiting for the next note
     // Macros: the recorded lines of each number, in memory
     std::array<std::vector<std::string>, maxmacros + 1> macrolines{};
     unsigned macrosrecorded = 0;    // bit n: macro n has been recorded
@@ -325,6 +326,7 @@ struct NoteRecords {
     int ntrill = 0;
     Row<maxtrills> trillvoice{};
     Row<maxtrills> trillnote{};
+    Row<maxtrills> trillchord{};   // the chord record of a trilled chord note, 0 for the main note
     std::array<float, maxtrills + 1> trilllen{};  // extension length
 
     // ---- Shifted ornaments -----------------------------------------------------
@@ -387,6 +389,7 @@ struct NoteRecords {
     int nuspace = 0;                                  // top-level "X" spaces
     std::array<float, maxuspaces + 1> uspacewidth{};  // points
     Row<maxuspaces> uspacetime{};                     // voicetime of the note that follows
+    Row<maxuspaces> uspacevoice{};                    // the voice that wrote it
     int nuxspace = 0;                                 // "X" spaces inside xtuplets
     std::array<float, maxuspaces + 1> uxspacewidth{};
     Row<maxuspaces> uxspacevoice{};

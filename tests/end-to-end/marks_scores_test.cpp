@@ -74,6 +74,10 @@ TEST(MarksScores, DynamicsWithTheirShifts) {
         {"ff, p moved, mf raised", std::string(piano) + "c44 Dff d Dp-2+1.5 e Dmf+3 f /\n",
          {R"(\NOTes\zcharnote{`d}{\ff}\qu{'c}\roffset{1.5}{\zcharnote{`c}{\p}}\qu{'d}%)",
           R"(\zcharnote{b}{\mf}\qu e\qu f\en%)"}},
+        // a second mark on one note, moved along it, is written too, in the order given
+        // (its octave mark now relative to the first)
+        {"p, then f later under a whole note", std::string(piano) + "c04 Dp Df+0+1.5 /\n",
+         {R"(\NOTES\zcharnote{`d}{\p}\roffset{1.5}{\zcharnote{d}{\f}}\wh{'c}\en%)"}},
     };
     expect_blocks(std::begin(cases), std::end(cases));
 }
@@ -110,6 +114,17 @@ TEST(MarksScores, ChordNoteOrnamentInABeamInALaterBar) {
     }
 }
 
+
+// A trill on a chord note keeps the length written for it, beside a trill on
+// the main note or on another chord note.
+TEST(MarksScores, TrillOnAChordNoteKeepsItsOwnLength) {
+    const std::string main_too = kortest::bar_text(both_passes(std::string(piano) + "c44 oT2 ze oT3 d e f /\n").tex, 1);
+    EXPECT_NE(main_too.find(R"({3.0}\zq)"), std::string::npos) << main_too;
+    EXPECT_NE(main_too.find(R"({2.0}\qu)"), std::string::npos) << main_too;
+    const std::string two = kortest::bar_text(both_passes(std::string(piano) + "c44 ze oT2 zg oT3 d e f /\n").tex, 1);
+    EXPECT_NE(two.find(R"({2.0}\zq)"), std::string::npos) << two;
+    EXPECT_NE(two.find(R"({3.0}\zq)"), std::string::npos) << two;
+}
 // Only the fermata of a rest that fills the bar waits for the rest at the bar
 // line; its other ornaments stand in the bar's group. A whole-bar rest that is
 // not centred keeps its fermata in place: above the middle line at 40 - 2.

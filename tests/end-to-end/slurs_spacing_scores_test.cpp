@@ -186,6 +186,23 @@ TEST(SlursSpacingScores, UserSpaceAtTheBarStartOfALowerStaff) {
     EXPECT_EQ(all.find("\\ast{4.53}"), std::string::npos) << all;
 }
 
+TEST(SlursSpacingScores, UserSpacesAtOneTimeAddUp) {
+    // Spaces written one after another, or by two voices at the same time,
+    // make the room of one space of their sum, as the layout counted them;
+    // so do shifts.
+    struct Case { const char* what; std::string split, whole; };
+    const Case cases[] = {
+        {"two before one note", violin + "c44 d X3p X5p e f /\n", violin + "c44 d X8p e f /\n"},
+        {"two before the bar line", violin + "c44 d e f X3p X5p | c d e f /\n",
+         violin + "c44 d e f X8p | c d e f /\n"},
+        {"two on an xtuplet note", violin + "c84x3 d X3p X5p e f8 g4 a2 /\n", violin + "c84x3 d X8p e f8 g4 a2 /\n"},
+        {"one in each voice", violin + "c44 d X3p e f //\ng44 a X5p b c /\n", violin + "c44 d X8p e f //\ng44 a b c /\n"},
+        // two one-note shifts before one note shift it by their sum; the next shift keeps its own
+        {"two shifts of one note", violin + "c44 XS1p XS2p d e XS4p f /\n", violin + "c44 XS3p d e XS4p f /\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(joined(engrave(c.split)), joined(engrave(c.whole))) << c.what;
+}
+
 TEST(SlursSpacingScores, TripletAgainstAQuarterStretchesBothStaves) {
     // The triplet of quarters gets 3 x sqrt(8 / 3) = 4.899 natural units where
     // the other staff's quarter has sqrt(8) = 2.828: the quarter's staff is

@@ -137,7 +137,18 @@ TEST_F(CheckerErrors, GraceGroups) {
         {"G2a q /\n", "ERROR in line 1, bar 1: In grace, expected \"a\"-\"g\"", 5},
         {"Ga+1 /\n", "ERROR in line 1, bar 1: Only one of \"+-1234567\" allowed here in grace", 4},
         {"Gaq /\n", "ERROR in line 1, bar 1: Illegal character after note name in grace", 3},
+        // a group for the note that follows may not end the line: the second pass has no note to put it on
+        {"c0 G2a b /\n", "ERROR in line 1, bar 2: Grace notes must be followed by their note in the same line", 10},
+        {"c2 d Gxa ( /\n", "ERROR in line 1, bar 2: Grace notes must be followed by their note in the same line", 12},
+        // nor share that note with another group: the second pass writes one group before a note
+        {"c44 G2a b Gf d e f /\n", "ERROR in line 1, bar 1: Only one grace group may stand before a note", 12},
     });
+}
+
+TEST_F(CheckerTest, GraceGroupsBeforeTheirNoteOrAfterTheNoteBefore) {
+    header(1);
+    const Checked r = check("c2 d G2a b | c0 GAa /\nc2 d GWsa /\nc44 d e f | G2a b c0 /\nc44 d Ga e4x2 f c4 /\n");
+    EXPECT_EQ(r.status, 0) << r.out;
 }
 
 }  // namespace

@@ -474,6 +474,7 @@ TEST(EngraveMakeabar, TripletNotesHoldTheVoiceTimeAtTheirStart) {
     setbit(n.ornword[2][2], 26);
     n.nuspace = 1;
     n.uspacetime[1] = 8;
+    n.uspacevoice[1] = 2;
     n.uspacewidth[1] = 5.0f;
     score.st().score.headwidth = 6.0f;
     score.st().score.ptsperunit = 1.0f;

@@ -27,10 +27,10 @@ int stop_of(Music& m, F f) {
 TEST(SpacingLists, AddaskKeepsTheWidestAtOneTime) {
     Music m("c44 d e f /\n");
     korb::KorbState& st = m.st();
-    korb::add_bar_skip(st, 48, 12.0f, 2.8f, false);
-    korb::add_bar_skip(st, 48, 10.0f, 1.0f, false);   // narrower: nothing changes
-    korb::add_bar_skip(st, 48, 14.0f, 3.0f, false);   // wider: replaces the entry
-    korb::add_bar_skip(st, 56, 5.0f, 2.0f, false);
+    korb::add_bar_skip(st, 48, 12.0f, 2.8f);
+    korb::add_bar_skip(st, 48, 10.0f, 1.0f);   // narrower: nothing changes
+    korb::add_bar_skip(st, 48, 14.0f, 3.0f);   // wider: replaces the entry
+    korb::add_bar_skip(st, 56, 5.0f, 2.0f);
     ASSERT_EQ(st.space.asktime, (std::vector<int>{48, 56}));
     EXPECT_FLOAT_EQ(st.space.barask[0].width, 14.0f);
     EXPECT_FLOAT_EQ(st.space.barask[0].natural, 3.0f);
@@ -44,14 +44,18 @@ TEST(SpacingLists, UserSpacesFromTheBlockTables) {
     korb::KorbState& st = m.st();
     korb::NoteRecords& n = st.notes;
     st.grid.barstart = 64;   // the second bar of the block
-    n.nuspace = 1;
+    n.nuspace = 2;   // voices 1 and 2 each give a space at the same time
     n.uspacewidth[1] = 3.5f;
     n.uspacetime[1] = 64 + 56;
-    korb::add_bar_skip(st, 56, 5.0f, 2.0f, false);
-    korb::add_bar_skip(st, 56, 0.0f, 0.0f, true);   // added to the ask already there
-    korb::add_bar_skip(st, 56, 0.0f, 0.0f, true);
+    n.uspacevoice[1] = 1;
+    n.uspacewidth[2] = 2.5f;
+    n.uspacetime[2] = 64 + 56;
+    n.uspacevoice[2] = 2;
+    korb::add_bar_skip(st, 56, 5.0f, 2.0f);
+    korb::add_user_bar_skip(st, 56, 1);   // added to the ask already there
+    korb::add_user_bar_skip(st, 56, 2);   // each voice its own space
     ASSERT_EQ(st.space.barask.size(), 1u);
-    EXPECT_FLOAT_EQ(st.space.barask[0].width, 12.0f);
+    EXPECT_FLOAT_EQ(st.space.barask[0].width, 11.0f);
     EXPECT_FLOAT_EQ(st.score.sysfixed, 5.0f);
 
     st.grid.noteoffset[2] = 4;
@@ -68,7 +72,7 @@ TEST(SpacingLists, UserSpacesFromTheBlockTables) {
     EXPECT_FLOAT_EQ(st.space.asx[1].natural, 1.5f);
     EXPECT_FLOAT_EQ(st.score.sysfixed, 9.0f);
 
-    EXPECT_EQ(stop_of(m, [](korb::KorbState& s) { korb::add_bar_skip(s, 60, 0.0f, 0.0f, true); }), kor::exit_error);
+    EXPECT_EQ(stop_of(m, [](korb::KorbState& s) { korb::add_user_bar_skip(s, 60, 1); }), kor::exit_error);
     EXPECT_EQ(stop_of(m, [](korb::KorbState& s) { korb::add_voice_skip(s, 1, 1, 0.0f, 0.0f, true); }), kor::exit_error);
     EXPECT_EQ(m.console(),
               "You should note BEEE here in addask!\nReturn code 1\n"
