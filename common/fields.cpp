@@ -6,18 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 #include <system_error>
 
 namespace kor {
 namespace {
-
-std::string stars(int w) { return std::string(w > 0 ? w : 0, '*'); }
-
-std::string right_align(std::string text, int w) {
-    if (static_cast<int>(text.size()) > w) return stars(w);
-    text.insert(0, w - text.size(), ' ');
-    return text;
-}
 
 // "0.50" -> ".50", "-0.50" -> "-.50"; anything else unchanged.
 std::string drop_leading_zero(const std::string& text) {
@@ -45,6 +38,19 @@ char* blank_field(std::string& line, int w) {
     const std::size_t at = line.size();
     line.resize(at + static_cast<std::size_t>(w), ' ');
     return line.data() + at;
+}
+
+// The text right-aligned in w columns, or w asterisks when it needs more.
+void append_right_aligned(std::string& line, std::string_view text, int w) {
+    const int n = static_cast<int>(text.size());
+    if (n > w) return append_stars(line, w);
+    std::copy(text.begin(), text.end(), blank_field(line, w) + (w - n));
+}
+
+std::string right_align(std::string_view text, int w) {
+    std::string field;
+    append_right_aligned(field, text, w);
+    return field;
 }
 
 // The digits of value right-aligned in w columns; when they need more, all of
@@ -143,12 +149,8 @@ void append_iw_whole(std::string& line, int value, int w) { append_integer(line,
 void append_ew(std::string& line, float value, int w, int d) {
     std::int64_t digits = 0;
     int exponent = 0;
-    if (!scientific_digits(value, d, digits, exponent)) {
-        const std::string text = scientific_text(value, d);
-        if (static_cast<int>(text.size()) > w) return append_stars(line, w);
-        std::copy(text.begin(), text.end(), blank_field(line, w) + (w - static_cast<int>(text.size())));
-        return;
-    }
+    if (!scientific_digits(value, d, digits, exponent))
+        return append_right_aligned(line, scientific_text(value, d), w);   // near a tie: the slow way
     const bool negative = std::signbit(value);
     const int n = (negative ? 1 : 0) + d + 6;   // sign, "d.", d decimals, "E+nn"
     if (n > w) return append_stars(line, w);

@@ -6,20 +6,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <type_traits>
 #include <vector>
 
+#include "common/scratch_file.hpp"
+
 namespace kora {
 
-// Blocks of equal size in a scratch file, made with the first block and gone
-// when closed. A file that cannot be made, written or read stops the run.
+// Blocks of equal size in a scratch file, gone when closed. A file that
+// cannot be made, written or read stops the run.
 class ScratchBlocks {
 public:
     explicit ScratchBlocks(std::size_t block_bytes) : block_bytes_(block_bytes) {}
-    ScratchBlocks(const ScratchBlocks&) = delete;
-    ScratchBlocks& operator=(const ScratchBlocks&) = delete;
-    ~ScratchBlocks();
 
     void append(const void* block);                      // becomes block number count() - 1
     void read(std::int64_t index, void* block) const;    // a block appended before
@@ -27,7 +25,7 @@ public:
 
 private:
     std::size_t block_bytes_;
-    std::FILE* file_ = nullptr;
+    mutable kor::ScratchFile file_;   // reading moves its file position
     std::int64_t count_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "common/console.hpp"
 #include "second-pass/beams/beam_grouping.hpp"
 #include "second-pass/beams/xtuplet_beams.hpp"
+#include "second-pass/notation/count_table.hpp"
 #include "second-pass/notes/arpeggios.hpp"
 #include "second-pass/state/korb_state.hpp"
 
@@ -266,16 +267,7 @@ int group_index(int step) {
 }  // namespace
 
 // Steps up to a breve come from a table worked out once with the same sum.
-int segmacro_of_step(int step) {
-    constexpr int tabled = 128;
-    static const std::array<int, tabled + 1> table = [] {
-        std::array<int, tabled + 1> t{};
-        for (int k = 1; k <= tabled; ++k) t[k] = group_index(k);
-        return t;
-    }();
-    if (step < 1) return 1;
-    return step <= tabled ? table[step] : group_index(step);
-}
+int segmacro_of_step(int step) { return step < 1 ? 1 : from_count_table<group_index, 128>(step); }
 
 std::string_view notegroup_name(int index) {
     return index >= 1 && index <= 15 ? group_names[index] : group_names[15];
